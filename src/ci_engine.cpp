@@ -1,0 +1,8 @@
+#include "ci_engine.h"
+
+namespace ci {
+
+Engine::Engine() = default;
+Engine::~Engine() = default;
+
+}  // namespace ci

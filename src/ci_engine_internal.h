@@ -1,0 +1,26 @@
+// Helpers shared by the engine's source files; not part of the engine's
+// public face.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ci {
+
+// UTF-8: a character is one sequence whose length its lead byte gives; a
+// sequence that would run past the end counts as one byte.
+std::vector<std::string> utf8_split(const std::string& text);
+std::uint32_t shi_utf8_cp(const std::string& text, std::uint64_t offset, std::uint64_t& length);
+void shi_char_at(const std::string& text, std::uint64_t n, std::string& out);
+
+// A rhyme group's character list without blanks and bracketed notes.
+std::string YunSearchable(const std::string& list);
+
+// Display of rule, tone and rhyme codes.
+std::string ruleSign(std::uint8_t code);
+std::string actualSign(std::uint8_t tone, std::uint8_t rule);
+std::string yunTypeName(std::int32_t code);
+std::string buFolder(std::int32_t part);
+
+}  // namespace ci
