@@ -1,0 +1,31 @@
+import { ref, watch, type Ref } from 'vue'
+
+const prefix = 'qorv.'
+
+function load<T>(key: string, fallback: T): T {
+  try {
+    const raw = localStorage.getItem(prefix + key)
+    if (raw === null) return fallback
+    const value = JSON.parse(raw) as unknown
+    if (typeof value !== typeof fallback) return fallback
+    if (typeof fallback === 'object' && fallback !== null) {
+      return { ...fallback, ...(value as object) }
+    }
+    return value as T
+  } catch {
+    return fallback
+  }
+}
+
+/** A ref whose value survives a reload: the last input of a view. */
+export function persisted<T>(key: string, fallback: T): Ref<T> {
+  const value = ref(load(key, fallback)) as Ref<T>
+  watch(value, (v) => {
+    try {
+      localStorage.setItem(prefix + key, JSON.stringify(v))
+    } catch {
+      // Storage full or disabled: the input simply is not remembered.
+    }
+  }, { deep: true })
+  return value
+}
