@@ -5,6 +5,8 @@ set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libjsoncpp-dev)
 test_packages=(libgtest-dev libbenchmark-dev)
+# The interface's browser tests: Debian's Chromium, and CJK fonts for legible screenshots.
+test_packages+=(chromium fonts-noto-cjk)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
@@ -17,6 +19,12 @@ for p in "${wanted[@]}"; do
     missing+=("$p")
   fi
 done
+
+# The web interface is built with Node.js and npm. A machine may carry its own
+# Node.js (with npm inside) rather than Debian's, so look for the commands.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
