@@ -13,6 +13,7 @@ if(QORV_BUILD_UI AND TARGET qorv-server_web_res)
 
   set(QORV_UI_SOURCE ${CMAKE_SOURCE_DIR}/ui)
   set(QORV_UI_STAMPS ${CMAKE_BINARY_DIR}/ui)
+  file(MAKE_DIRECTORY ${QORV_UI_STAMPS})
 
   # npm ci runs again only when the package list or its lock changes.
   add_custom_command(

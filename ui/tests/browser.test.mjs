@@ -82,6 +82,10 @@ async function open(t, view, base = server.base) {
   const page = await context.newPage()
   const faults = []
   page.on('pageerror', (e) => faults.push(`script error: ${e.message}`))
+  // A refused connection is logged too; only the server-gone test meets one, and expects it.
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !m.text().includes('Failed to load resource')) faults.push(`console: ${m.text()}`)
+  })
   page.on('dialog', async (d) => { faults.push(`dialog: ${d.message()}`); await d.dismiss() })
   t.after(async () => {
     await page.close()
@@ -92,8 +96,13 @@ async function open(t, view, base = server.base) {
   return page
 }
 
+/** The whole page in one picture, with the header and the status line where they belong. */
 async function shoot(page, name) {
-  await page.screenshot({ path: join(screens, `${name}.png`), fullPage: true })
+  const size = page.viewportSize()
+  const height = await page.evaluate(() => document.documentElement.scrollHeight)
+  await page.setViewportSize({ width: size.width, height })
+  await page.screenshot({ path: join(screens, `${name}.png`) })
+  await page.setViewportSize(size)
 }
 
 describe('the interface served by the program', () => {
@@ -121,6 +130,11 @@ describe('the interface served by the program', () => {
     assert.equal(await detail.locator('.sentence').count(), 5)
     assert.match(await detail.innerText(), /第十四部/)
     await shoot(page, 'ci')
+
+    // On a phone-sized window the result wraps instead of running off the side.
+    await page.setViewportSize({ width: 390, height: 800 })
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth))
+    await shoot(page, 'ci-narrow')
   })
 
   test('填词校验 says so when the tune has no body of the text\'s length', async (t) => {
@@ -143,18 +157,22 @@ describe('the interface served by the program', () => {
     await shoot(page, 'match')
   })
 
-  test('寻调 finds the tune that holds the lines, with its slots', async (t) => {
+  test('寻调 finds the tunes that hold the lines, with their slots', async (t) => {
     const page = await open(t, 'find')
     await page.getByTestId('text').fill('江南好，风景旧曾谙')
     await page.getByText('选项').click()
-    await page.getByTestId('opt-limit').fill('5')
+    await page.getByTestId('opt-limit').fill('1')
     await page.getByTestId('submit').click()
-    const first = page.getByTestId('find-candidate').first()
-    await first.getByText('忆江南').waitFor()
-    const slots = first.locator('.slot')
-    assert.equal(await slots.count(), 5)
-    assert.equal(await first.locator('.slot.filled').count(), 2)
-    assert.ok(await page.getByTestId('find-candidate').count() <= 5)
+    await page.getByTestId('find-candidate').first().waitFor()
+    assert.equal(await page.getByTestId('find-candidate').count(), 1)
+    assert.match(await page.getByTestId('find-result').innerText(), /共有 2 个体/)
+
+    await page.getByTestId('opt-limit').fill('30')
+    await page.getByTestId('submit').click()
+    const wanted = page.getByTestId('find-candidate').filter({ hasText: '忆江南' })
+    await wanted.locator('button').first().click()
+    assert.equal(await wanted.locator('.slot').count(), 5)
+    assert.equal(await wanted.locator('.slot.filled').count(), 2)
     await shoot(page, 'find')
   })
 

@@ -7,8 +7,10 @@ function load<T>(key: string, fallback: T): T {
     const raw = localStorage.getItem(prefix + key)
     if (raw === null) return fallback
     const value = JSON.parse(raw) as unknown
-    if (typeof value !== typeof fallback) return fallback
+    if (Array.isArray(fallback)) return (Array.isArray(value) ? value : fallback) as T
+    if (typeof value !== typeof fallback || Array.isArray(value)) return fallback
     if (typeof fallback === 'object' && fallback !== null) {
+      // Options saved by an older version keep the defaults of options added since.
       return { ...fallback, ...(value as object) }
     }
     return value as T
