@@ -11,6 +11,7 @@ namespace {
 
 using enginetest::DataDir;
 using enginetest::fixtureDir;
+using enginetest::loadQuietly;
 
 class Readings : public testing::Test {
 protected:
@@ -99,9 +100,7 @@ TEST_F(Readings, MiddleChineseFollowsTheReadingChain) {
 
 TEST(DebugCharYun, PutsEverySourceOnOneLine) {
     ci::Engine e;
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(e.load(fixtureDir("basic")));
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loadQuietly(e, fixtureDir("basic")));
     const std::pair<const char*, const char*> cases[] = {
         {"东", "词林:0, [平] 中古:P  拼音:无 (东)"},
         {"旧", "词林:23, [仄] 中古:Z  拼音:无 (旧)"},

@@ -17,6 +17,14 @@ namespace enginetest {
 
 inline std::string fixtureDir(const std::string& name) { return std::string(QORV_FIXTURES) + "/" + name; }
 
+// Loads a data folder without letting the loader's console line through.
+inline bool loadQuietly(ci::Engine& engine, const std::string& dir) {
+    testing::internal::CaptureStdout();
+    const bool loaded = engine.load(dir);
+    testing::internal::GetCapturedStdout();
+    return loaded;
+}
+
 // A temporary data folder, removed with everything in it.
 class DataDir {
 public:
