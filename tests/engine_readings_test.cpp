@@ -34,13 +34,14 @@ protected:
             {"zitou": "半", "fanqieId": 99}, {"zitou": "半", "fanqieId": 1},
             {"zitou": "重", "fanqieId": 4},
             {"zitou": "子", "fanqieId": 5}, {"zitou": "丑", "fanqieId": 1}, {"zitou": "巳", "fanqieId": 2},
+            {"zitou": "卯", "fanqieId": 99},
             {"zitou": "丙", "fanqieId": 1}, {"zitou": "丁", "fanqieId": 2},
             {"zitou": "己", "fanqieId": 1}, {"zitou": "庚", "fanqieId": 2},
             {"zitou": "", "fanqieId": 2}]})");
         dir.write("hanzifj.json", R"({"items": [
             {"char": "丑", "zitouId": 7}, {"char": "子", "zitouId": 7}, {"char": "寅", "zitouId": 7},
             {"char": "子", "zitouId": 8}, {"char": "辰", "zitouId": 9}, {"char": "巳", "zitouId": 9},
-            {"char": "辰", "zitouId": 7}]})");
+            {"char": "辰", "zitouId": 7}, {"char": "卯", "zitouId": 7}]})");
         dir.write("renamemap.json", R"({"items": [{"chr": "甲", "fanti": "乙"}, {"chr": "乙", "fanti": "丁"}]})");
         dir.write("fanjian.json", R"({"items": [
             {"jianti": "乙", "fanti": "丙"}, {"jianti": "戊", "fanti": "己"}, {"jianti": "戊", "fanti": "庚"}]})");
@@ -85,6 +86,7 @@ TEST_F(Readings, MiddleChineseFollowsTheReadingChain) {
         {"子", "Z ", "its own spellings win over its head's"},
         {"寅", "F ", "no spellings of its own: those of every head sharing its id"},
         {"辰", "Z ", "the first head row of a character gives its id"},
+        {"卯", "", "its own spelling, though dangling, still shuts out its head's"},
         {"甲", "P ", "renamed, then its traditional form"},
         {"乙", "Z ", "renamed once, never again"},
         {"戊", "P ", "the first traditional form"},
