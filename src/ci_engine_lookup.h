@@ -1,9 +1,9 @@
 // Character lookups answered from indexes built once by load, and the plain
 // table scans that define their answers. An index answers only what it can
 // answer exactly; everything else goes to the scan, so both give the same
-// results for every text. The tables are read-only after load; a table that
-// has been refilled or resized since (tests fill tables by hand) is no longer
-// covered, and its lookups scan.
+// results for every text. The tables are read-only after load: a table
+// replaced or resized since (tests fill tables by hand) is no longer covered
+// and its lookups scan, but a row edited in place goes unnoticed.
 #pragma once
 
 #include <array>
