@@ -15,7 +15,7 @@ const { loadPoems, usableForDerivation } = require('./lib/corpus');
 const { ToneBook } = require('./lib/tones');
 const { deriveTune } = require('./lib/derive');
 const { buildNameEntries } = require('./lib/names');
-const { ADDED_BODIES, MENDS, parseRule } = require('./lib/standard');
+const { ADDED_BODIES, MENDS } = require('./lib/standard');
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -33,15 +33,12 @@ function tunesByAttestation(poems) {
   return [...byTitle].sort((a, b) => b[1].length - a[1].length || Buffer.compare(Buffer.from(a[0]), Buffer.from(b[0])));
 }
 
-function applyMends(bodies) {
+// Every mend must find its body: a mend that no longer applies is reported.
+function checkMends(bodies) {
   for (const mend of MENDS) {
-    const body = bodies.find((b) => b.title === mend.title && b.sentences.reduce((n, s) => n + s.num, 0) === mend.count);
-    if (!body) throw new Error(`mend of ${mend.title} (${mend.count}) finds no body`);
-    const sentence = body.sentences[mend.sentence - 1];
-    const rule = parseRule(mend.rule);
-    if (rule.length === sentence.num) rule.push(...sentence.rule.slice(sentence.num));
-    sentence.rule = rule;
-    if (mend.tip !== undefined) sentence.tip = mend.tip;
+    if (!bodies.some((b) => b.title === mend.title && b.sentences.reduce((n, s) => n + s.num, 0) === mend.count)) {
+      throw new Error(`mend of ${mend.title} (${mend.count}) finds no body`);
+    }
   }
 }
 
@@ -59,10 +56,11 @@ function main() {
   const training = poems.filter(usableForDerivation);
   const bodies = [];
   for (const [title, tunePoems] of tunesByAttestation(training)) {
-    bodies.push(...deriveTune(title, tunePoems, book).map((d) => d.body));
+    const mends = MENDS.filter((m) => m.title === title);
+    bodies.push(...deriveTune(title, tunePoems, book, mends).map((d) => d.body));
   }
   bodies.push(...ADDED_BODIES);
-  applyMends(bodies);
+  checkMends(bodies);
   const titles = [...new Set(bodies.map((b) => b.title))];
   fs.mkdirSync(outDir, { recursive: true });
   writeLines(path.join(outDir, 'cipai.json'), 'bodies', bodies);

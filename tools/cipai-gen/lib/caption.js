@@ -20,24 +20,42 @@ function chineseNumber(n) {
 const countWord = (n) => (n === 2 ? '两' : chineseNumber(n));
 
 // The stanza break of a double-stanza tune: the two stanzas of a 双调 end
-// alike, so the break is the rhymed sentence end after which the longest
-// run of closing sentence lengths repeats, with both stanzas of fair size.
-// Returns the number of sentences in the first stanza, or 0 for one stanza.
-function stanzaBreak(signature, codes) {
+// alike, so the break is a rhymed sentence end after which the closing
+// sentence lengths repeat. A longer repeated run and a change of rhyme right
+// after the break count for a candidate, an uneven division of the
+// characters against it. Returns the number of sentences in the first
+// stanza, or 0 when no break stands out (one stanza, or three).
+const MIN_REPEATED_RUN = 2;
+const RHYME_CHANGE_WEIGHT = 2;
+const IMBALANCE_WEIGHT = 20;
+
+function repeatedRun(signature, p) {
+  let run = 0;
+  while (run < p && run < signature.length - p && signature[p - 1 - run] === signature[signature.length - 1 - run]) run++;
+  return run;
+}
+
+// Whether the first rhyme foot after sentence p opens a new rhyme group.
+function rhymeChangesAfter(codes, groups, p) {
+  const next = codes.findIndex((c, k) => k >= p && c !== YUN.NONE);
+  return next >= 0 && groups.some((g, i) => i > 0 && g.feet[0] === next);
+}
+
+function stanzaBreak(signature, codes, groups) {
   const total = signature.reduce((a, b) => a + b, 0);
-  let best = { run: 1, p: 0, balance: Infinity };
+  let best = { score: -Infinity, p: 0 };
   let before = 0;
   for (let p = 1; p < signature.length; p++) {
     before += signature[p - 1];
-    if (codes[p - 1] === YUN.NONE) continue;
     const share = before / total;
-    if (share < 0.3 || share > 0.7) continue;
-    let run = 0;
-    while (run < p && run < signature.length - p && signature[p - 1 - run] === signature[signature.length - 1 - run]) run++;
-    const balance = Math.abs(share - 0.5);
-    if (run > best.run || (run === best.run && run > 1 && balance < best.balance)) best = { run, p, balance };
+    if (codes[p - 1] === YUN.NONE || share < 0.3 || share > 0.7) continue;
+    const run = repeatedRun(signature, p);
+    const change = rhymeChangesAfter(codes, groups, p);
+    if (run < MIN_REPEATED_RUN && !(change && run > 0)) continue;
+    const score = run + (change ? RHYME_CHANGE_WEIGHT : 0) - IMBALANCE_WEIGHT * Math.abs(share - 0.5);
+    if (score > best.score) best = { score, p };
   }
-  return best.run >= 2 ? best.p : 0;
+  return best.p;
 }
 
 function rhymeCounts(codes) {
@@ -71,10 +89,9 @@ function stanzaText(codes) {
   return countWord(codes.length) + '句' + rhymes;
 }
 
-function subtitle(signature, codes, groups) {
+function subtitle(signature, codes, groups, p) {
   const tones = toneCodes(codes, groups);
   const total = signature.reduce((a, b) => a + b, 0);
-  const p = stanzaBreak(signature, codes);
   const chars = chineseNumber(total) + '字';
   if (p > 0) {
     return `双调${chars}，前段${stanzaText(tones.slice(0, p))}，后段${stanzaText(tones.slice(p))}`;

@@ -4,6 +4,7 @@
 const fs = require('fs');
 const path = require('path');
 const { titleResolver } = require('./names');
+const { isWellKnown } = require('./famous');
 
 const SONGCI_DIR = path.join(path.dirname(require.resolve('chinese-poetry/package.json')), 'dist', 'songci');
 const HOLDOUT_SEED = 20240601;
@@ -78,7 +79,7 @@ function loadPoems() {
       signature: sentences.map((s) => s.chars.length),
       count: sentences.reduce((n, s) => n + s.chars.length, 0),
       damaged: isDamaged(text),
-      famous: famous.has(famousKey(p.author, p.paragraphs.join(''))),
+      famous: famous.has(famousKey(p.author, p.paragraphs.join(''))) || isWellKnown(p.author, sentences.flatMap((s) => s.chars)),
       heldOut: false,
     };
   });

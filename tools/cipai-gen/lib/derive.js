@@ -41,32 +41,48 @@ function keptLengths(poems) {
     (count >= FRAGMENT_BELOW * mainCount && count <= FRAGMENT_ABOVE * mainCount));
 }
 
-// The signature that speaks for poems of one length when none has enough
-// poems on its own: the most used, a famous poem's first, then the earliest.
-function leadingSignature(group) {
-  const sigs = [...groupBy(group, (p) => sigKey(p.signature))];
-  sigs.sort((a, b) => bySize(a, b) || b[1].some((p) => p.famous) - a[1].some((p) => p.famous) || a[1][0].id - b[1][0].id);
-  return sigs[0][1][0].signature;
+// Sentence ends as character offsets; two signatures are compatible when
+// the ends of one are all ends of the other (one only splits sentences of
+// the other), so their positions line up sentence by sentence.
+function ends(sig) {
+  const out = new Set();
+  let pos = 0;
+  for (const n of sig) out.add((pos += n));
+  return out;
+}
+
+function compatible(a, b) {
+  const ea = ends(a);
+  const eb = ends(b);
+  return [...ea].every((x) => eb.has(x)) || [...eb].every((x) => ea.has(x));
+}
+
+function draftOf(signature, poems, book) {
+  return { signature, poems, rules: deriveRules(signature, poems.map(charsOf), book).flat() };
 }
 
 function bodiesOfLength(group, book) {
   const threshold = Math.max(MIN_POEMS_FOR_STATISTICS, OWN_BODY_SHARE * group.length);
-  let sigs = [...groupBy(group, (p) => sigKey(p.signature))]
-    .filter(([, ps]) => ps.length >= threshold)
-    .sort((a, b) => bySize(a, b) || (a[0] < b[0] ? -1 : 1))
-    .map(([, ps]) => ps[0].signature);
-  if (!sigs.length) sigs = [leadingSignature(group)];
-  const drafts = sigs.map((signature) => {
-    const own = group.filter((p) => sigKey(p.signature) === sigKey(signature));
-    return { signature, poems: own, rules: deriveRules(signature, own.map(charsOf), book).flat() };
-  });
-  // Poems of other signatures join the body they fit best.
-  for (const p of group) {
-    if (drafts.some((d) => sigKey(d.signature) === sigKey(p.signature))) continue;
-    const chars = charsOf(p);
-    let best = drafts[0];
-    for (const d of drafts) if (credit(d.rules, chars, book) > credit(best.rules, chars, book)) best = d;
-    best.poems.push(p);
+  const bySig = [...groupBy(group, (p) => sigKey(p.signature))].sort(
+    (a, b) => bySize(a, b) || b[1].some((p) => p.famous) - a[1].some((p) => p.famous) || a[1][0].id - b[1][0].id);
+  let own = bySig.filter(([, ps]) => ps.length >= threshold);
+  if (!own.length) own = bySig.slice(0, 1);
+  const drafts = own.map(([, ps]) => draftOf(ps[0].signature, ps.slice(), book));
+  // Poems of other signatures join the compatible body they fit best; a
+  // poem that lines up with none starts a body of its own.
+  for (const [key, ps] of bySig) {
+    if (drafts.some((d) => sigKey(d.signature) === key)) continue;
+    for (const p of ps) {
+      const chars = charsOf(p);
+      const fits = drafts.filter((d) => compatible(d.signature, p.signature));
+      if (!fits.length) {
+        drafts.push(draftOf(p.signature, [p], book));
+        continue;
+      }
+      let best = fits[0];
+      for (const d of fits) if (credit(d.rules, chars, book) > credit(best.rules, chars, book)) best = d;
+      best.poems.push(p);
+    }
   }
   return drafts;
 }
@@ -83,9 +99,8 @@ function exampleOf(draft, rules, book) {
   return best.p;
 }
 
-function yunGroupsOf(signature, rhymes) {
+function yunGroupsOf(rhymes, p) {
   if (!needsGroups(rhymes)) return [];
-  const p = stanzaBreak(signature, rhymes.codes);
   return rhymes.groups.map((g, i) => ({
     no: i + 1,
     pian: p > 0 && g.feet[0] >= p ? 2 : 1,
@@ -94,17 +109,18 @@ function yunGroupsOf(signature, rhymes) {
   }));
 }
 
-function buildBody(title, draft, book) {
+function buildBody(title, draft, book, mend) {
   const { signature } = draft;
   const poemChars = draft.poems.map(charsOf);
   const rules = deriveRules(signature, poemChars, book);
-  const rhymes = deriveRhymes(signature, poemChars, book);
+  const rhymes = deriveRhymes(signature, poemChars, book, mend.notFeet);
+  const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
   const example = exampleOf(draft, rules.flat(), book);
   const tips = sentenceTips(signature, poemChars, rules, rhymes);
   return {
     body: {
       title,
-      subtitle: subtitle(signature, rhymes.codes, rhymes.groups),
+      subtitle: subtitle(signature, rhymes.codes, rhymes.groups, stanza),
       author: example.author,
       sentenceNum: signature.length,
       sentences: signature.map((num, k) => ({
@@ -113,19 +129,27 @@ function buildBody(title, draft, book) {
         rule: rhymes.codes[k] === YUN.NONE ? rules[k] : [...rules[k], rhymes.codes[k]],
         tip: tips[k],
       })),
-      yunGroups: yunGroupsOf(signature, rhymes),
+      yunGroups: yunGroupsOf(rhymes, stanza),
     },
     poems: draft.poems.length,
+    famous: draft.poems.some((p) => p.famous),
     count: signature.reduce((a, b) => a + b, 0),
   };
 }
 
-// Every body of one tune, the most attested first.
-function deriveTune(title, poems, book) {
+// Every body of one tune, the most attested first (a famous poem's body
+// first among equals). A mend applies to the first body of its length.
+function deriveTune(title, poems, book, mends) {
   const drafts = keptLengths(poems).flatMap(([, group]) => bodiesOfLength(group, book));
+  const mended = new Set();
   return drafts
-    .map((d) => buildBody(title, d, book))
-    .sort((a, b) => b.poems - a.poems || b.count - a.count);
+    .map((d) => {
+      const count = d.signature.reduce((a, b) => a + b, 0);
+      const mend = mended.has(count) ? undefined : mends.find((m) => m.count === count);
+      if (mend) mended.add(count);
+      return buildBody(title, d, book, mend || {});
+    })
+    .sort((a, b) => b.poems - a.poems || b.famous - a.famous || b.count - a.count);
 }
 
 module.exports = { deriveTune, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FRAGMENT_ABOVE, FAMOUS_BONUS, RULE };

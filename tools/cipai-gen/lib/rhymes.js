@@ -9,9 +9,15 @@ const YUN = { NONE: 0, ZE: 1, PING: 2, RU: 4, CHANGE: 7, REPEAT: 6 };
 // Two sentence ends count as rhyming partners when they rhyme in at least
 // this share of the poems.
 const RHYME_SHARE = 0.5;
-// With few poems a chance rhyme weighs more: partners must then also agree
-// in tone (level with level, oblique with oblique).
+// With few poems a chance rhyme weighs more: partners must then rhyme in
+// a larger share of the poems and agree in tone (level with level, oblique
+// with oblique).
 const FEW_POEMS = 5;
+const FEW_POEMS_RHYME_SHARE = 0.75;
+// With few poems, feet far apart that rhyme only among themselves are more
+// likely chance than a change of rhyme: a changed rhyme keeps its feet close
+// together, so such a group (other than the closing rhyme's) is dropped.
+const MAX_PAIR_DISTANCE = 2;
 // A sentence repeats its predecessor (叠句) when it does so in this share.
 const REPEAT_SHARE = 0.5;
 
@@ -65,6 +71,20 @@ function repeatsPrevious(poems, signature, k) {
   return hits / poems.length >= REPEAT_SHARE;
 }
 
+function dropChancePairs(uf, partnered, m) {
+  const members = new Map();
+  for (let k = 0; k < m; k++) {
+    if (!partnered[k]) continue;
+    const root = uf.find(k);
+    if (!members.has(root)) members.set(root, []);
+    members.get(root).push(k);
+  }
+  for (const feet of members.values()) {
+    const spread = feet.some((k, i) => i > 0 && k - feet[i - 1] > MAX_PAIR_DISTANCE);
+    if (spread && !feet.includes(m - 1)) for (const k of feet) partnered[k] = false;
+  }
+}
+
 function toneCount(infos) {
   const count = { level: 0, oblique: 0, entering: 0 };
   for (const i of infos) if (i.tone in count) count[i.tone]++;
@@ -86,7 +106,7 @@ function footCodes(feet, ends) {
 
 // Rhyme feet of a body. Returns the rhyme-type code of every sentence and
 // the groups of feet that share one rhyme, in order of first foot.
-function deriveRhymes(signature, poems, book) {
+function deriveRhymes(signature, poems, book, notFeet = []) {
   const m = signature.length;
   const ends = poems.map((chars) => endsOfPoem(chars, signature).map((c) => endInfo(c, book)));
   const strictTone = poems.length < FEW_POEMS;
@@ -95,7 +115,7 @@ function deriveRhymes(signature, poems, book) {
   for (let j = 0; j < m; j++) {
     for (let k = j + 1; k < m; k++) {
       const hits = ends.filter((e) => rhymesWith(e[j], e[k], strictTone)).length;
-      if (hits / poems.length >= RHYME_SHARE) {
+      if (hits / poems.length >= (strictTone ? FEW_POEMS_RHYME_SHARE : RHYME_SHARE)) {
         uf.join(j, k);
         partnered[j] = partnered[k] = true;
       }
@@ -108,6 +128,8 @@ function deriveRhymes(signature, poems, book) {
     if (prev >= 0) uf.join(m - 1, prev);
     partnered[m - 1] = true;
   }
+  if (strictTone) dropChancePairs(uf, partnered, m);
+  for (const k of notFeet) partnered[k - 1] = false;
   const groupOfRoot = new Map();
   const groups = [];
   const codes = new Array(m).fill(YUN.NONE);

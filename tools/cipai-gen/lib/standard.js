@@ -57,8 +57,25 @@ const ADDED_BODIES = [
   }),
 ];
 
-// Mends of derived principal bodies: the tune, the body's character count,
-// the 1-based sentence, and the corrected rule string of that sentence.
-const MENDS = [];
+// Mends of derived principal bodies, each found by comparing the body with
+// the tune books: the tune, the body's character count, and what to mend:
+// "stanza", the number of sentences of the first stanza where the two
+// stanzas end too differently for the caption to find the break; "notFeet",
+// 1-based sentences taken for rhyme feet by chance.
+const MENDS = [
+  { title: '雨霖铃', count: 102, stanza: 11 },
+  { title: '八声甘州', count: 97, stanza: 10 },
+  { title: '诉衷情', count: 44, stanza: 4 },
+  { title: '声声慢', count: 97, stanza: 11 },
+  { title: '扬州慢', count: 98, stanza: 12 },
+  { title: '水龙吟', count: 102, stanza: 12 },
+  { title: '望海潮', count: 107, stanza: 11 },
+  { title: '暗香', count: 97, stanza: 11 },
+  { title: '齐天乐', count: 102, stanza: 10 },
+  { title: '永遇乐', count: 104, stanza: 12 },
+  { title: '玉漏迟', count: 94, stanza: 11 },
+  { title: '风流子', count: 110, stanza: 14 },
+  { title: '解语花', count: 100, notFeet: [22] },
+];
 
 module.exports = { ADDED_BODIES, MENDS, parseRule };
