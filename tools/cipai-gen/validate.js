@@ -1,19 +1,17 @@
 #!/usr/bin/env node
 'use strict';
 // Validation of the tune bodies on the held-out tenth of the corpus, through
-// the checker itself: starts build/qorv-server on a data folder, sends every
-// held-out poem to the verify and match requests, and prints the shares of
+// the checker itself: build/cipai-check (built with the project) runs verify
+// and match on every held-out poem, and this script prints the shares of
 // poems whose tune is found, whose length fits a body, whose best credit is
 // at least 90, whose rhymes are judged consistent, and whose tune match
 // names first and among its first five.
 //
-//   node validate.js [--server PATH] [--data DIR] [--sample N]
+//   node validate.js [--checker PATH] [--data DIR] [--sample N]
 //
 // --sample N checks every N-th held-out poem only (a quick run).
-const { spawn } = require('child_process');
+const { execFileSync } = require('child_process');
 const fs = require('fs');
-const http = require('http');
-const net = require('net');
 const path = require('path');
 const { loadPoems, UNKNOWN_TUNE } = require('./lib/corpus');
 
@@ -25,72 +23,34 @@ function option(name, fallback) {
   return i > 0 && process.argv[i + 1] ? process.argv[i + 1] : fallback;
 }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const srv = net.createServer();
-    srv.on('error', reject);
-    srv.listen(0, '127.0.0.1', () => {
-      const { port } = srv.address();
-      srv.close(() => resolve(port));
-    });
-  });
-}
-
-function post(port, route, payload) {
-  const body = Buffer.from(JSON.stringify(payload));
-  return new Promise((resolve, reject) => {
-    const req = http.request(
-      { host: '127.0.0.1', port, path: route, method: 'POST', headers: { 'Content-Type': 'application/json', 'Content-Length': body.length } },
-      (res) => {
-        const chunks = [];
-        res.on('data', (c) => chunks.push(c));
-        res.on('end', () => {
-          try {
-            resolve(JSON.parse(Buffer.concat(chunks).toString('utf8')));
-          } catch (e) {
-            reject(e);
-          }
-        });
-      });
-    req.on('error', reject);
-    req.end(body);
-  });
-}
-
-async function waitForServer(port, server) {
-  for (let i = 0; i < 100; i++) {
-    if (server.exitCode !== null) throw new Error(`server ended with code ${server.exitCode}`);
-    const up = await new Promise((resolve) => {
-      http.get({ host: '127.0.0.1', port, path: '/api/ci/ping' }, (res) => {
-        res.resume();
-        resolve(res.statusCode === 200);
-      }).on('error', () => resolve(false));
-    });
-    if (up) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error('server did not answer');
-}
-
 function knownTitles(dataDir) {
   const { names } = JSON.parse(fs.readFileSync(path.join(dataDir, 'cinames.json'), 'utf8'));
   return new Set(names.map((n) => n.title));
 }
 
-async function check(port, poem, titles) {
-  const r = { found: titles.has(poem.title), fits: false, credit90: false, rhymeOk: false, top1: false, top5: false };
-  if (!r.found) return r;
-  const verify = await post(port, '/api/ci/verify', { title: poem.title, text: poem.text });
-  const best = verify.data && verify.data.found ? verify.data.bodies.find((b) => b.title === poem.title) : undefined;
-  if (!best) return r;
-  r.fits = true;
-  r.credit90 = best.credit >= 90;
-  r.rhymeOk = best.rhymeOk;
-  const match = await post(port, '/api/ci/match', { text: poem.text });
-  const named = match.data && match.data.found ? match.data.bodies.slice(0, 5).map((b) => b.title) : [];
-  r.top1 = named[0] === poem.title;
-  r.top5 = named.includes(poem.title);
-  return r;
+// One line per poem: verify against its own tune, then match.
+function runChecks(checker, dataDir, poems) {
+  const input = poems.map((p) => `${p.title}\t${p.text.replace(/[\t\n]/g, '')}`).join('\n') + '\n';
+  const out = execFileSync(checker, [dataDir], { input, maxBuffer: 1 << 28 }).toString('utf8');
+  // The loader announces the shi formats on standard output: only result
+  // lines count.
+  const lines = out.split('\n').filter((line) => /^[01]\t/.test(line));
+  return lines.map((line) => {
+    const [fits, credit, rhymeOk, titles] = line.split('\t');
+    return { fits: fits === '1', credit: Number(credit), rhymeOk: rhymeOk === '1', matched: titles ? titles.split('|') : [] };
+  });
+}
+
+function verdicts(poem, run, titles) {
+  const named = run.matched.slice(0, 5);
+  return {
+    found: titles.has(poem.title),
+    fits: run.fits,
+    credit90: run.fits && run.credit >= 90,
+    rhymeOk: run.fits && run.rhymeOk,
+    top1: named[0] === poem.title,
+    top5: named.includes(poem.title),
+  };
 }
 
 const share = (n, d) => (d ? `${((100 * n) / d).toFixed(1)}%` : '-');
@@ -113,25 +73,14 @@ function report(results) {
   return lines.join('\n');
 }
 
-async function main() {
-  const serverPath = path.resolve(option('--server', path.join(REPO, 'build', 'qorv-server')));
+function main() {
+  const checker = path.resolve(option('--checker', path.join(REPO, 'build', 'cipai-check')));
   const dataDir = path.resolve(option('--data', path.join(REPO, 'data')));
   const every = Number(option('--sample', '1'));
   const poems = loadPoems().filter((p) => p.heldOut && p.title !== UNKNOWN_TUNE).filter((_, i) => i % every === 0);
   const titles = knownTitles(dataDir);
-  const port = await freePort();
-  const server = spawn(serverPath, [String(port), dataDir, '--no-browser'], { stdio: 'ignore' });
-  try {
-    await waitForServer(port, server);
-    const results = [];
-    for (const poem of poems) results.push({ poem, r: await check(port, poem, titles) });
-    console.log(report(results));
-  } finally {
-    server.kill();
-  }
+  const runs = runChecks(checker, dataDir, poems);
+  console.log(report(poems.map((poem, i) => ({ poem, r: verdicts(poem, runs[i], titles) }))));
 }
 
-main().catch((e) => {
-  console.error(e.message);
-  process.exit(1);
-});
+main();

@@ -227,8 +227,7 @@ class ToneBook {
   }
 }
 
-// Modern tone numbers 1 and 2 (阴平, 阳平) are the level readings; the file
-// stores them either as the digits' character codes or as plain integers.
-ToneBook.modernLevelIsLevel = (b) => b === 0x31 || b === 0x32 || b === 0x35 || b === 1 || b === 2;
+// hanzi.json stores the modern tone number: 1 and 2 (阴平, 阳平) are level.
+ToneBook.modernLevelIsLevel = (b) => b === 1 || b === 2;
 
 module.exports = { ToneBook, TONE, partOf, isLevelGroup, isEnteringGroup, cleanGroupList, stripJsonComments };
