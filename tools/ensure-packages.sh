@@ -5,13 +5,13 @@ set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libjsoncpp-dev)
 test_packages=(libgtest-dev libbenchmark-dev)
-# The interface's browser tests: Debian's Chromium, and CJK fonts for legible screenshots.
-test_packages+=(chromium fonts-noto-cjk)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
   wanted+=("${test_packages[@]}")
 fi
+# The interface's browser tests run in Debian's Chromium, with CJK fonts for legible screenshots.
+if [[ "${1:-build}" == test ]]; then wanted+=(chromium fonts-noto-cjk); fi
 
 missing=()
 for p in "${wanted[@]}"; do
