@@ -10,6 +10,13 @@ if(QORV_BUILD_UI AND TARGET qorv-server_web_res)
     message(FATAL_ERROR "Building the web interface needs Node.js and npm: run tools/ensure-packages.sh, "
                         "or configure with -DQORV_BUILD_UI=OFF to build the program without it.")
   endif()
+  # Vite needs Node.js 20.19 or later; Debian 12's own is 18.
+  execute_process(COMMAND ${QORV_NODE} --version OUTPUT_VARIABLE QORV_NODE_VERSION OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX REPLACE "^v" "" QORV_NODE_VERSION "${QORV_NODE_VERSION}")
+  if(QORV_NODE_VERSION VERSION_LESS 20.19)
+    message(FATAL_ERROR "Building the web interface needs Node.js 20.19 or later; ${QORV_NODE} is ${QORV_NODE_VERSION}. "
+                        "Install a newer Node.js, or configure with -DQORV_BUILD_UI=OFF.")
+  endif()
 
   set(QORV_UI_SOURCE ${CMAKE_SOURCE_DIR}/ui)
   set(QORV_UI_STAMPS ${CMAKE_BINARY_DIR}/ui)
