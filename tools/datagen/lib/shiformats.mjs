@@ -56,14 +56,18 @@ function format(yan, lines, startsOblique, firstLineRhymes) {
   return { yan, lines, title, pattern, yun };
 }
 
+// Where a poem fits two patterns equally the earlier one is taken, so each
+// length lists its usual form first: a five-character poem mostly leaves its
+// first line unrhymed, a seven-character poem mostly rhymes it.
 export function shiFormats() {
   const lineCounts = [4, 8];
   for (let n = 10; n <= 40; n += 2) lineCounts.push(n);
   const out = [];
   for (const yan of [5, 7]) {
+    const firstLineRhyming = yan === 5 ? [false, true] : [true, false];
     for (const lines of lineCounts) {
       for (const startsOblique of [true, false]) {
-        for (const firstLineRhymes of [false, true]) {
+        for (const firstLineRhymes of firstLineRhyming) {
           out.push(format(yan, lines, startsOblique, firstLineRhymes));
         }
       }
