@@ -23,4 +23,7 @@ std::string actualSign(std::uint8_t tone, std::uint8_t rule);
 std::string yunTypeName(std::int32_t code);
 std::string buFolder(std::int32_t part);
 
+// Whether a tune title is one of the widely written tunes.
+bool isCommonTitle(const std::string& title);
+
 }  // namespace ci
