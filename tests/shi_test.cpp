@@ -1,8 +1,8 @@
-// The regulated-verse checker on a small pair of rhyme books in which the
-// characters 平 and 仄 read as their names, 兼 reads both ways and 某 is in
-// neither book, so a poem written with them spells its own tone pattern.
+// The regulated-verse checker. A poem written with 平, 仄, 兼 (both) and
+// 某 (no reading) spells its own tone pattern.
 #include "ci_engine.h"
 #include "ci_engine_internal.h"
+#include "shi_books.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,6 @@ namespace {
 using Tones = std::vector<std::int32_t>;
 using Flags = std::vector<std::uint8_t>;
 using Notes = std::vector<std::string>;
-
-std::unique_ptr<ci::Engine> loadBooks() {
-    auto engine = std::make_unique<ci::Engine>();
-    EXPECT_TRUE(engine->load(QORV_FIXTURES "/shi/books"));
-    return engine;
-}
 
 const ci::Engine& books() {
     static const std::unique_ptr<ci::Engine> engine = loadBooks();
