@@ -85,8 +85,7 @@ std::vector<InputSentence> splitSentences(const std::string& text) {
 }
 
 // Deals the reduction's tone codes out to the sentences, in order.
-void dealTones(std::vector<InputSentence>& sentences, const InputInfo& info,
-               const Engine& engine) {
+void dealTones(std::vector<InputSentence>& sentences, const InputInfo& info, const Engine& engine) {
     const std::size_t available = std::min(info.chars.size(), info.charTones.size());
     std::size_t next = 0;
     for (InputSentence& sentence : sentences) {
@@ -111,7 +110,9 @@ std::uint8_t ruleAt(const Sentence& sentence, std::int64_t position) {
                : 0;
 }
 
-std::int32_t rhymeTypeOf(const Sentence& sentence) { return ruleAt(sentence, sentence.num); }
+std::int32_t rhymeTypeOf(const Sentence& sentence) {
+    return ruleAt(sentence, sentence.num);
+}
 
 struct RhymeScan {
     std::int32_t rhymed = 0;
@@ -153,8 +154,7 @@ bool densityOutOfBounds(const RhymeScan& scan, const Body& body, const FindOptio
 // A body whose stated sentence count is not positive, or names sentences
 // that its list does not hold, has no sentences to place lines into.
 bool hasUsableSentences(const Body& body) {
-    return body.sentenceNum > 0 &&
-           static_cast<std::size_t>(body.sentenceNum) <= body.sentences.size();
+    return body.sentenceNum > 0 && static_cast<std::size_t>(body.sentenceNum) <= body.sentences.size();
 }
 
 bool passesFilters(const Body& body, std::int32_t inputCount, const FindOptions& options) {
@@ -252,8 +252,8 @@ private:
 };
 
 std::int32_t saturatedInt32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 FindResult::Slot makeSlot(const Sentence& sentence, std::int32_t inputIndex,
@@ -277,11 +277,18 @@ FindResult::Slot makeSlot(const Sentence& sentence, std::int32_t inputIndex,
     return slot;
 }
 
-FindResult::Candidate makeCandidate(const Body& body, std::int32_t best,
-                                    const std::vector<std::int32_t>& placement,
-                                    const std::vector<InputSentence>& input,
-                                    std::int32_t inputChars) {
+// An accepted body: its candidate, whose slots are filled only once it has
+// made the cut, and the placement they are filled from.
+struct Accepted {
     FindResult::Candidate candidate;
+    const Body* body = nullptr;
+    std::vector<std::int32_t> placement;
+};
+
+Accepted accept(const Body& body, std::int32_t best, std::vector<std::int32_t> placement,
+                std::int32_t inputChars) {
+    Accepted accepted{FindResult::Candidate(), &body, std::move(placement)};
+    FindResult::Candidate& candidate = accepted.candidate;
     candidate.title = body.title;
     candidate.subtitle = body.subtitle;
     candidate.author = body.author;
@@ -289,15 +296,22 @@ FindResult::Candidate makeCandidate(const Body& body, std::int32_t best,
     candidate.totalChars = body.number;
     candidate.placed = best;
     candidate.needFill = body.sentenceNum - best;
-    for (std::size_t k = 0; k < placement.size(); ++k) {
-        if (placement[k] != -1) candidate.placedChars += body.sentences[k].num;
+    for (std::size_t k = 0; k < accepted.placement.size(); ++k) {
+        if (accepted.placement[k] != -1) candidate.placedChars += body.sentences[k].num;
     }
     candidate.fillChars = saturatedInt32(std::int64_t{body.number} - candidate.placedChars);
     candidate.myChars = inputChars;
     candidate.ratio = body.number > 0 ? candidate.placedChars * 100.0 / body.number : 0.0;
     candidate.common = isCommonTitle(body.title);
-    for (std::size_t k = 0; k < placement.size(); ++k) {
-        candidate.slots.push_back(makeSlot(body.sentences[k], placement[k], input));
+    return accepted;
+}
+
+FindResult::Candidate withSlots(Accepted accepted, const std::vector<InputSentence>& input) {
+    FindResult::Candidate candidate = std::move(accepted.candidate);
+    const std::vector<Sentence>& sentences = accepted.body->sentences;
+    candidate.slots.reserve(accepted.placement.size());
+    for (std::size_t k = 0; k < accepted.placement.size(); ++k) {
+        candidate.slots.push_back(makeSlot(sentences[k], accepted.placement[k], input));
     }
     return candidate;
 }
@@ -307,8 +321,7 @@ std::int64_t candidateScore(const FindResult::Candidate& c) {
     return std::int64_t{c.placedChars} - (std::int64_t{c.myChars} - c.placedChars) - c.fillChars;
 }
 
-bool candidateOrder(const FindResult::Candidate& a, const FindResult::Candidate& b,
-                    bool commonFirst) {
+bool candidateOrder(const FindResult::Candidate& a, const FindResult::Candidate& b, bool commonFirst) {
     const std::int64_t scoreA = candidateScore(a);
     const std::int64_t scoreB = candidateScore(b);
     if (scoreA != scoreB) return scoreA > scoreB;
@@ -347,7 +360,7 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
         result.inputActual.push_back(signString(sentence.tones));
     }
 
-    std::vector<FindResult::Candidate> candidates;
+    std::vector<Accepted> candidates;
     for (const Body& body : bodies) {
         if (!passesFilters(body, inputCount, options)) continue;
         const BodyPlacement tables(sentences, body, options.allowDrop);
@@ -359,7 +372,7 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
             }
             if (best <= 0) continue;
         }
-        candidates.push_back(makeCandidate(body, best, tables.placement(), sentences, inputChars));
+        candidates.push_back(accept(body, best, tables.placement(), inputChars));
     }
 
     result.totalMatched = static_cast<std::int32_t>(candidates.size());
@@ -367,13 +380,14 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
         result.message = result.dropNeeded ? kDropWouldHelp : kNothingFound;
         return result;
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [&options](const FindResult::Candidate& a, const FindResult::Candidate& b) {
-                         return candidateOrder(a, b, options.commonFirst);
-                     });
+    std::stable_sort(candidates.begin(), candidates.end(), [&options](const Accepted& a, const Accepted& b) {
+        return candidateOrder(a.candidate, b.candidate, options.commonFirst);
+    });
     const std::size_t limit = options.limit >= 1 ? options.limit : kDefaultLimit;
     if (candidates.size() > limit) candidates.resize(limit);
-    result.candidates = std::move(candidates);
+    for (Accepted& accepted : candidates) {
+        result.candidates.push_back(withSlots(std::move(accepted), sentences));
+    }
     result.found = true;
     return result;
 }

@@ -67,8 +67,8 @@ std::string shapeProblem(const std::vector<PoemLine>& lines) {
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const std::size_t a = lines[n].chars.size();
         if (a != c) {
-            return "第 " + std::to_string(n + 1) + " 句 " + std::to_string(a) +
-                   " 个字，与第一句的 " + std::to_string(c) + " 字不齐";
+            return "第 " + std::to_string(n + 1) + " 句 " + std::to_string(a) + " 个字，与第一句的 " +
+                   std::to_string(c) + " 字不齐";
         }
     }
     return std::string();
@@ -80,8 +80,7 @@ struct FormatScore {
     std::int32_t total = 0;
 };
 
-FormatScore scoreFormat(const ShiFormat& format, const std::vector<ShiLine>& lines,
-                        std::int32_t yan) {
+FormatScore scoreFormat(const ShiFormat& format, const std::vector<ShiLine>& lines, std::int32_t yan) {
     FormatScore score{&format, 0, 0};
     for (std::size_t r = 0; r < format.pattern.size() && r < lines.size(); ++r) {
         const std::vector<std::int32_t>& row = format.pattern[r];
@@ -214,8 +213,8 @@ bool Engine::verifyShi(const std::string& text, ShiResult& result) const {
     result.lineCount = static_cast<std::int32_t>(lineCount);
     result.typeName = poemTypeName(yan, lineCount);
     if (result.typeName.empty()) {
-        result.message = "句数是 " + std::to_string(lineCount) +
-                         "；近体诗是四句（绝句）或八句（律诗），排律须为偶数句";
+        result.message =
+            "句数是 " + std::to_string(lineCount) + "；近体诗是四句（绝句）或八句（律诗），排律须为偶数句";
         return false;
     }
 
@@ -233,8 +232,7 @@ bool Engine::verifyShi(const std::string& text, ShiResult& result) const {
 
     const FormatScore best = chooseFormat(shiFormats, result.lines, yan);
     if (best.format == nullptr) {
-        result.message = "没有找到 " + std::to_string(yan) + "言 " + std::to_string(lineCount) +
-                         " 句的谱";
+        result.message = "没有找到 " + std::to_string(yan) + "言 " + std::to_string(lineCount) + " 句的谱";
         return false;
     }
     const ShiFormat& format = *best.format;
@@ -275,8 +273,8 @@ bool Engine::verifyShi(const std::string& text, ShiResult& result) const {
                 if (!line.rhyme.empty()) line.rhyme = bareName;
             }
         }
-        result.rhymeSummary = "全篇用韵：韵脚同属 " + (group.empty() ? result.lines[1].rhyme : group) +
-                              "（" + std::to_string(feet.size()) + " 个韵脚）";
+        result.rhymeSummary = "全篇用韵：韵脚同属 " + (group.empty() ? result.lines[1].rhyme : group) + "（" +
+                              std::to_string(feet.size()) + " 个韵脚）";
     }
 
     addLineNotes(result.lines, result.notes);
