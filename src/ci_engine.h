@@ -335,6 +335,8 @@ public:
     FindResult findCipai(const std::string& text, const FindOptions& options) const;
 
     // ---- tables, in file order ----
+    // Filled by load and only read afterwards: the character lookups answer
+    // from indexes that load builds over them.
     std::vector<Body> bodies;
     std::vector<NameEntry> names;
     std::vector<HanziEntry> hanzi;
