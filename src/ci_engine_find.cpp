@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace ci {
@@ -24,10 +27,9 @@ bool isCommonTitle(const std::string& title) {
         "水龙吟", "永遇乐", "望海潮", "兰陵王", "玉漏迟", "粉蝶儿", "女冠子", "酒泉子",
         "醉太平", "河传", "杨柳枝", "竹枝", "浪淘沙", "忆王孙", "木兰花慢", "风流子",
         nullptr};
-    for (const char* const* entry = kList; *entry != nullptr; ++entry) {
-        if (title == *entry) return true;
-    }
-    return false;
+    // Every accepted body asks, so the list is hashed once.
+    static const std::unordered_set<std::string_view> kTitles(std::begin(kList), std::end(kList) - 1);
+    return kTitles.count(title) != 0;
 }
 
 namespace {
