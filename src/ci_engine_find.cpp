@@ -40,7 +40,7 @@ const char* const kNothingFound = "没有找到合适的词牌";
 
 // A placement that leaves an input sentence out when that is not allowed.
 constexpr std::int32_t kUnplaceable = -1000000;
-// Scores at or below this still carry an unplaceable path.
+// Scores below this come from a path that leaves an input sentence out.
 constexpr std::int32_t kPlaceableFloor = -499999;
 constexpr std::int32_t kDefaultLimit = 30;
 
@@ -185,38 +185,36 @@ bool sentenceFits(const InputSentence& input, const Sentence& target) {
     return true;
 }
 
-// The fit and score tables of one body, and the placement read back from them.
-class BodyPlacement {
-public:
-    BodyPlacement(const std::vector<InputSentence>& input, const Body& body, bool allowDrop)
-        : n_(input.size()),
-          m_(static_cast<std::size_t>(body.sentenceNum)),
-          fit_(n_ * m_),
-          score_((n_ + 1) * (m_ + 1), kUnplaceable) {
-        for (std::size_t i = 0; i < n_; ++i) {
-            for (std::size_t k = 0; k < m_; ++k) {
-                fit_[i * m_ + k] = sentenceFits(input[i], body.sentences[k]);
-            }
-        }
-        fillScores(allowDrop);
+// The fit and score tables of one body.
+struct PlacementTables {
+    std::size_t n = 0;                 // input sentences
+    std::size_t m = 0;                 // body sentences
+    std::vector<bool> fit;             // n rows of m
+    std::vector<std::int32_t> score;   // n + 1 rows of m + 1
+
+    std::int32_t scoreAt(std::size_t i, std::size_t k) const { return score[i * (m + 1) + k]; }
+
+    // Input sentence i can go into body sentence k and still leave a valid rest.
+    bool takes(std::size_t i, std::size_t k) const {
+        return fit[i * m + k] && scoreAt(i + 1, k + 1) >= kPlaceableFloor;
     }
 
     // The number of input sentences that the best placement holds.
-    std::int32_t best() const { return score(0, 0); }
+    std::int32_t best() const { return scoreAt(0, 0); }
 
     // Per body sentence, the input sentence placed there or -1. The earliest
     // body sentence that keeps the best total takes each input sentence, and
     // a body sentence is left empty before an input sentence is dropped.
     std::vector<std::int32_t> placement() const {
-        std::vector<std::int32_t> slots(m_, -1);
+        std::vector<std::int32_t> slots(m, -1);
         std::size_t i = 0;
         std::size_t k = 0;
-        while (i < n_ && k < m_) {
-            if (takes(i, k) && score(i + 1, k + 1) + 1 == score(i, k)) {
+        while (i < n && k < m) {
+            if (takes(i, k) && scoreAt(i + 1, k + 1) + 1 == scoreAt(i, k)) {
                 slots[k] = static_cast<std::int32_t>(i);
                 ++i;
                 ++k;
-            } else if (score(i, k + 1) >= score(i, k)) {
+            } else if (scoreAt(i, k + 1) >= scoreAt(i, k)) {
                 ++k;
             } else {
                 ++i;
@@ -224,34 +222,32 @@ public:
         }
         return slots;
     }
+};
 
-private:
-    std::int32_t score(std::size_t i, std::size_t k) const { return score_[i * (m_ + 1) + k]; }
-    std::int32_t& score(std::size_t i, std::size_t k) { return score_[i * (m_ + 1) + k]; }
-
-    // Sentence i can go into body sentence k and still leave a valid rest.
-    bool takes(std::size_t i, std::size_t k) const {
-        return fit_[i * m_ + k] && score(i + 1, k + 1) >= kPlaceableFloor;
+// Scores count the input sentences i.. placed in order into the body
+// sentences k..; without dropping, a path that leaves one out is unplaceable.
+PlacementTables buildTables(const std::vector<InputSentence>& input, const Body& body, bool allowDrop) {
+    PlacementTables t;
+    t.n = input.size();
+    t.m = static_cast<std::size_t>(body.sentenceNum);
+    t.fit.resize(t.n * t.m);
+    for (std::size_t i = 0; i < t.n; ++i) {
+        for (std::size_t k = 0; k < t.m; ++k) t.fit[i * t.m + k] = sentenceFits(input[i], body.sentences[k]);
     }
-
-    void fillScores(bool allowDrop) {
-        for (std::size_t k = 0; k <= m_; ++k) score(n_, k) = 0;
-        for (std::size_t i = 0; i < n_; ++i) score(i, m_) = allowDrop ? 0 : kUnplaceable;
-        for (std::size_t i = n_; i-- > 0;) {
-            for (std::size_t k = m_; k-- > 0;) {
-                std::int32_t value = score(i, k + 1);
-                if (allowDrop) value = std::max(value, score(i + 1, k));
-                if (takes(i, k)) value = std::max(value, score(i + 1, k + 1) + 1);
-                score(i, k) = value;
-            }
+    t.score.assign((t.n + 1) * (t.m + 1), kUnplaceable);
+    auto cell = [&t](std::size_t i, std::size_t k) -> std::int32_t& { return t.score[i * (t.m + 1) + k]; };
+    for (std::size_t k = 0; k <= t.m; ++k) cell(t.n, k) = 0;
+    for (std::size_t i = 0; i < t.n; ++i) cell(i, t.m) = allowDrop ? 0 : kUnplaceable;
+    for (std::size_t i = t.n; i-- > 0;) {
+        for (std::size_t k = t.m; k-- > 0;) {
+            std::int32_t value = t.scoreAt(i, k + 1);
+            if (allowDrop) value = std::max(value, t.scoreAt(i + 1, k));
+            if (t.takes(i, k)) value = std::max(value, t.scoreAt(i + 1, k + 1) + 1);
+            cell(i, k) = value;
         }
     }
-
-    std::size_t n_;
-    std::size_t m_;
-    std::vector<bool> fit_;
-    std::vector<std::int32_t> score_;
-};
+    return t;
+}
 
 std::int32_t saturatedInt32(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -365,7 +361,7 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
     std::vector<Accepted> candidates;
     for (const Body& body : bodies) {
         if (!passesFilters(body, inputCount, options)) continue;
-        const BodyPlacement tables(sentences, body, options.allowDrop);
+        const PlacementTables tables = buildTables(sentences, body, options.allowDrop);
         const std::int32_t best = tables.best();
         if (best < inputCount) {
             if (!options.allowDrop) {
