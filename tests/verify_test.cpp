@@ -200,14 +200,16 @@ TEST(OddBodies, OnlyBodiesWhosePositionsTheTextFillsAreChecked) {
     dir.write("cipai.json", cipaiJson({{"sound", 2, {5, 5}},
                                        {"negative sentence", 3, {5, -1, 6}},
                                        {"cancelling lengths", 3, {10, 3000000, -3000000}},
-                                       {"uncounted sentences", 1, {10, 3000000, -3000000}}}));
+                                       {"uncounted sentences", 1, {10, 3000000, -3000000}},
+                                       {"wrapping lengths", 3, {2147483647, 2147483647, 12}},
+                                       {"uncounted huge lengths", 1, {10, 2147483647, -2147483647}}}));
     ci::Engine engine;
     ASSERT_TRUE(engine.load(dir.path()));
     for (const ci::Body& body : engine.bodies) ASSERT_EQ(body.number, 10);
 
     const VerifyResult verified = engine.verify("捣练子", kTen);
     EXPECT_EQ(indicesOf(verified), (std::vector<int>{0}));
-    EXPECT_EQ(verified.totalBodies, 4);
+    EXPECT_EQ(verified.totalBodies, 6);
     EXPECT_EQ(indicesOf(engine.match(kTen)), (std::vector<int>{0}));
 }
 
