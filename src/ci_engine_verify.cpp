@@ -172,12 +172,6 @@ void fillOtherNames(const std::vector<NameEntry>& names, VerifyResult& result) {
     }
 }
 
-// The ci checks count a character when it lies in U+4000 to U+9FFF.
-bool isCiHanzi(const std::string& ch) {
-    const auto lead = ch.empty() ? 0 : static_cast<unsigned char>(ch[0]);
-    return ch.size() == 3 && lead >= 0xE4 && lead <= 0xE9;
-}
-
 std::int32_t countCiHanzi(const std::string& text) {
     const std::vector<std::string> chars = utf8_split(text);
     return static_cast<std::int32_t>(std::count_if(chars.begin(), chars.end(), isCiHanzi));
