@@ -242,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalcIsOkTest,
                                            FitCase{"MoreGroupsThanSentenceCount", {5, 5}, {5, 5}, 1, false},
                                            FitCase{"WalksOnlyTheCountedSentences", {5}, {4, 5}, 1, false},
                                            FitCase{"NeverPastTheSentenceList", {5, 5}, {5}, 3, false},
+                                           FitCase{"NegativeSentenceCountTakesNothing", {5}, {5}, -1, false},
                                            FitCase{"EmptyGroupFitsEmptySentence", {0}, {0}, 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
