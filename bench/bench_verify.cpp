@@ -181,7 +181,7 @@ RhymedBody rhymedBody(int feet, bool alternateTones) {
     for (int i = 0; i < feet; ++i) {
         const bool oblique = alternateTones && i % 2 == 1;
         const bool secondHalf = !alternateTones && i >= feet / 2;
-        // 词林正韵 group 0 (level, part 1), group 1 (oblique, part 1) or group 12 (level, part 7).
+        // 词林正韵 group 0 (level, 第一部), group 1 (oblique, 第一部) or group 12 (level, 第七部).
         const int group = oblique ? 1 : secondHalf ? 12 : 0;
         ci::VerifyResult::BodyResult::SentenceDetail detail;
         detail.yunType = oblique ? 1 : 2;
@@ -207,7 +207,7 @@ void runRhymeAnalysis(benchmark::State& state, bool alternateTones) {
 void BM_RhymeAnalysisSegmentPerFoot(benchmark::State& state) { runRhymeAnalysis(state, true); }
 BENCHMARK(BM_RhymeAnalysisSegmentPerFoot)->RangeMultiplier(4)->Range(1 << 8, 1 << 14)->Complexity();
 
-// One segment whose first half rhymes on part 1 and second half on part 7:
+// One segment whose first half rhymes on 第一部 and second half on 第七部:
 // nothing is common to all feet, and every foot is judged against the rest.
 void BM_RhymeAnalysisTwoRhymesInOneSegment(benchmark::State& state) { runRhymeAnalysis(state, false); }
 BENCHMARK(BM_RhymeAnalysisTwoRhymesInOneSegment)->RangeMultiplier(4)->Range(1 << 8, 1 << 14)->Complexity();
