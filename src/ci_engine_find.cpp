@@ -63,13 +63,6 @@ bool isSeparator(const std::string& ch) {
     return false;
 }
 
-// The characters that the input reduction keeps: U+4000 to U+9FFF.
-bool isReducedHanzi(const std::string& ch) {
-    if (ch.size() != 3) return false;
-    const unsigned char lead = static_cast<unsigned char>(ch[0]);
-    return lead >= 0xE4 && lead <= 0xE9;
-}
-
 std::vector<InputSentence> splitSentences(const std::string& text) {
     std::vector<InputSentence> sentences;
     InputSentence current;
@@ -92,7 +85,7 @@ void dealTones(std::vector<InputSentence>& sentences, const InputInfo& info, con
     std::size_t next = 0;
     for (InputSentence& sentence : sentences) {
         for (const std::string& ch : sentence.elements) {
-            if (!isReducedHanzi(ch) || next >= available) continue;
+            if (!isCiHanzi(ch) || next >= available) continue;
             sentence.tones.push_back(info.charTones[next]);
             sentence.entering.push_back(engine.wordIsRu(info.chars[next]));
             ++next;
