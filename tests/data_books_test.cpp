@@ -122,4 +122,28 @@ TEST_F(BundledData, FallbackReadingsReachTheirSources) {
     EXPECT_EQ(engine().hanziYun("白"), "P ");
 }
 
+// 杜甫《春望》 is a regulated 五律; 李白《静夜思》 is an ancient-style quatrain
+// whose tones break the pattern; 《早发白帝城》 rhymes its first line, as a
+// 七绝 usually does, so all three of its feet are counted.
+TEST_F(BundledData, ShiCheckOfFamousPoems) {
+    ASSERT_TRUE(loaded());
+    ci::ShiResult r;
+
+    EXPECT_TRUE(engine().verifyShi(
+        "国破山河在，城春草木深。感时花溅泪，恨别鸟惊心。烽火连三月，家书抵万金。白头搔更短，浑欲不胜簪。", r));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.formatTitle, "五言律诗·仄起首句不入韵");
+    EXPECT_EQ(r.hit, r.total);
+
+    EXPECT_TRUE(engine().verifyShi("床前明月光，疑是地上霜。举头望明月，低头思故乡。", r));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.typeName, "五言绝句");
+    EXPECT_LT(r.hit, r.total);
+
+    EXPECT_TRUE(engine().verifyShi("朝辞白帝彩云间，千里江陵一日还。两岸猿声啼不住，轻舟已过万重山。", r));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.formatTitle, "七言绝句·平起首句入韵");
+    EXPECT_EQ(r.rhymeSummary, "全篇用韵：韵脚同属 词林正韵 第七部（3 个韵脚）");
+}
+
 }  // namespace
