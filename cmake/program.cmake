@@ -19,6 +19,11 @@ function(qorv_web_res_data target folder output)
     VERBATIM)
 endfunction()
 
+# The lookup of compiled-in files; the index and pool come from a generated
+# source linked beside it.
+add_library(qorv_web_res STATIC ${CMAKE_SOURCE_DIR}/src/web_res.cpp)
+target_include_directories(qorv_web_res PUBLIC ${CMAKE_SOURCE_DIR}/src)
+
 # Everything of the program but its entry point, shared with the tests.
 if(WIN32)
   set(QORV_PLATFORM_SOURCE ${CMAKE_SOURCE_DIR}/src/platform_win32.cpp)
@@ -29,10 +34,8 @@ add_library(qorv_service STATIC
   ${CMAKE_SOURCE_DIR}/src/shici_standalone_api.cpp
   ${CMAKE_SOURCE_DIR}/src/shici_standalone_http.cpp
   ${CMAKE_SOURCE_DIR}/src/shici_standalone_json.cpp
-  ${CMAKE_SOURCE_DIR}/src/web_res.cpp
   ${QORV_PLATFORM_SOURCE})
-target_include_directories(qorv_service PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(qorv_service PUBLIC ci_engine)
+target_link_libraries(qorv_service PUBLIC ci_engine qorv_web_res)
 
 # qorv_program(<name> <folder> <data.cpp>): the program with the files of
 # <folder> compiled in through the generated <data.cpp>.

@@ -36,9 +36,9 @@ bool WebResGetInternal(const std::string& path, std::string& out);
 struct WebResKeystream {
     std::uint64_t state;
 
-    explicit WebResKeystream(std::uint32_t seed) : state(0x5157524553ULL << 24 ^ seed) {}
+    constexpr explicit WebResKeystream(std::uint32_t seed) : state(0x5157524553ULL << 24 ^ seed) {}
 
-    std::uint64_t next() {
+    constexpr std::uint64_t next() {
         std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
