@@ -1,8 +1,19 @@
 #include "ci_engine.h"
 
+#include "ci_engine_lookup.h"
+
 namespace ci {
 
 Engine::Engine() = default;
 Engine::~Engine() = default;
+
+std::shared_ptr<const LookupIndex> LookupIndex::build(const Engine& engine) {
+    auto index = std::make_shared<LookupIndex>();
+    index->cilin = BookIndex::build(engine.cilinGroups);
+    index->pingShui = BookIndex::build(engine.pingShuiGroups);
+    index->hanzi = HanziIndex::build(engine.hanzi);
+    index->chain = ReadingChainIndex::build(engine);
+    return index;
+}
 
 }  // namespace ci

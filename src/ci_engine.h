@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,8 @@ struct ShiResult {
 // The engine
 // ---------------------------------------------------------------------------
 
+struct LookupIndex;
+
 class Engine {
 public:
     struct FanJian {
@@ -285,6 +288,10 @@ public:
     std::vector<FanToQie> fanToQie;
     std::vector<RenameMap> renameMap;
     std::vector<HanziFj> hanziFj;
+
+private:
+    // Character lookups built by load over the tables above (ci_engine_lookup.h).
+    std::shared_ptr<const LookupIndex> lookupIndex_;
 };
 
 }  // namespace ci

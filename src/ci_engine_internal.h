@@ -2,6 +2,7 @@
 // public face.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,9 +14,14 @@ namespace ci {
 std::vector<std::string> utf8_split(const std::string& text);
 std::uint32_t shi_utf8_cp(const std::string& text, std::uint64_t offset, std::uint64_t& length);
 void shi_char_at(const std::string& text, std::uint64_t n, std::string& out);
+// Byte length of the character that starts at pos (pos < text.size()).
+std::size_t utf8_char_length(const std::string& text, std::size_t pos);
 
 // A rhyme group's character list without blanks and bracketed notes.
 std::string YunSearchable(const std::string& list);
+
+// A 词林正韵 group index names the level half of its part (parts 1 to 14).
+bool cilinGroupIsLevel(std::int32_t index);
 
 // Display of rule, tone and rhyme codes.
 std::string ruleSign(std::uint8_t code);

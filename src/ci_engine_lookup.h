@@ -1,0 +1,106 @@
+// Character lookups answered from indexes built once by load, and the plain
+// table scans that define their answers. An index answers only what it can
+// answer exactly; everything else goes to the scan, so both give the same
+// results for every text. The tables are read-only after load; a table that
+// has been refilled or resized since (tests fill tables by hand) is no longer
+// covered, and its lookups scan.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ci_engine.h"
+
+namespace ci {
+
+// The reference answers, read straight from the tables on every call.
+namespace plain {
+bool findCiValue(const Engine& engine, const std::string& text, std::vector<std::int32_t>& out);
+bool findPingShuiValue(const Engine& engine, const std::string& text, std::vector<std::int32_t>& out);
+std::string hanziYun(const Engine& engine, const std::string& ch);
+std::string zhongGuYun(const Engine& engine, const std::string& ch);
+}  // namespace plain
+
+// Which table buffer, of which size, an index was built from.
+class TableStamp {
+public:
+    TableStamp() = default;
+    template <typename Row>
+    explicit TableStamp(const std::vector<Row>& table) : data_(table.data()), size_(table.size()) {}
+
+    template <typename Row>
+    bool matches(const std::vector<Row>& table) const {
+        return data_ == table.data() && size_ == table.size();
+    }
+
+private:
+    const void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Groups of one rhyme book by the texts their cleaned lists contain. Since
+// the book lookups are byte-substring searches, the index holds every single
+// byte of the lists and every complete multi-byte character found at any
+// byte offset, which answers exactly the texts of those two shapes.
+struct BookIndex {
+    TableStamp stamp;
+    std::array<std::vector<std::int32_t>, 256> groupsByByte;
+    std::unordered_map<std::string, std::vector<std::int32_t>> groupsByChar;
+
+    static BookIndex build(const std::vector<YunGroup>& groups);
+    static BookIndex build(const std::vector<PingShuiGroup>& groups);
+
+    // The ascending indices of the groups holding text, or nullptr when the
+    // text has a shape the index does not answer.
+    const std::vector<std::int32_t>* groupsHolding(const std::string& text) const;
+};
+
+struct ToneFlags {
+    bool level = false;
+    bool oblique = false;
+};
+
+// Modern readings of hanzi.json, folded per character.
+struct HanziIndex {
+    TableStamp stamp;
+    std::unordered_map<std::string, ToneFlags> flagsByChar;
+
+    static HanziIndex build(const std::vector<HanziEntry>& rows);
+};
+
+// The five reading-chain tables as maps. Each "first row" map keeps the row
+// that a scan from the top would find first.
+struct ReadingChainIndex {
+    TableStamp renameStamp, fanJianStamp, hanziFjStamp, fanToQieStamp, fanQieStamp;
+    std::unordered_map<std::string, std::string> renameOf;
+    std::unordered_map<std::string, std::string> traditionalOf;
+    std::unordered_map<std::string, std::int32_t> zitouIdOf;
+    std::unordered_map<std::int32_t, std::vector<std::string>> headsOf;  // distinct, in table order
+    std::unordered_map<std::string, std::vector<std::int32_t>> spellingsOf;
+    std::unordered_map<std::int32_t, std::uint8_t> soundLevelOf;
+
+    static ReadingChainIndex build(const Engine& engine);
+    bool covers(const Engine& engine) const;
+
+    // The chain's questions, answered as a scan of the tables would.
+    const std::string* renamed(const std::string& c) const;
+    const std::string* traditionalForm(const std::string& c) const;
+    std::vector<std::string> headsSharing(const std::string& c) const;
+    std::vector<std::int32_t> spellingIds(const std::string& head) const;
+    bool soundLevel(std::int32_t id, std::uint8_t& level) const;
+};
+
+struct LookupIndex {
+    BookIndex cilin;
+    BookIndex pingShui;
+    HanziIndex hanzi;
+    ReadingChainIndex chain;
+
+    static std::shared_ptr<const LookupIndex> build(const Engine& engine);
+};
+
+}  // namespace ci
