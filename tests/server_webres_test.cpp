@@ -114,7 +114,9 @@ TEST(WebResKeystream, ScramblingTwiceRestoresTheBytes) {
             qorv::WebResXor(seed, reinterpret_cast<const unsigned char*>(clear.data()), n, &scrambled[0]);
             qorv::WebResXor(seed, reinterpret_cast<const unsigned char*>(scrambled.data()), n, &back[0]);
             EXPECT_EQ(back, clear) << seed << " " << n;
-            if (n >= 8) EXPECT_NE(scrambled, clear) << seed << " " << n;
+            if (n >= 8) {
+                EXPECT_NE(scrambled, clear) << seed << " " << n;
+            }
         }
     }
 }
