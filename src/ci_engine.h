@@ -277,6 +277,8 @@ public:
     // (findCipai)
 
     // ---- tables, in file order ----
+    // Filled by load and only read afterwards: the character lookups answer
+    // from indexes that load builds over them.
     std::vector<Body> bodies;
     std::vector<NameEntry> names;
     std::vector<HanziEntry> hanzi;

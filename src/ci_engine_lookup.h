@@ -1,9 +1,9 @@
 // Character lookups answered from indexes built once by load, and the plain
 // table scans that define their answers. An index answers only what it can
 // answer exactly; everything else goes to the scan, so both give the same
-// results for every text. The tables are read-only after load; a table that
-// has been refilled or resized since (tests fill tables by hand) is no longer
-// covered, and its lookups scan.
+// results for every text. The tables are read-only after load: a table
+// replaced or resized since (tests fill tables by hand) is no longer covered
+// and its lookups scan, but a row edited in place goes unnoticed.
 #pragma once
 
 #include <array>
@@ -64,34 +64,30 @@ struct ToneFlags {
     bool oblique = false;
 };
 
+// Level and oblique flags per character; a character not listed has neither.
+struct ToneIndex {
+    std::unordered_map<std::string, ToneFlags> flagsByChar;
+
+    ToneFlags flagsOf(const std::string& ch) const;
+};
+
 // Modern readings of hanzi.json, folded per character.
 struct HanziIndex {
     TableStamp stamp;
-    std::unordered_map<std::string, ToneFlags> flagsByChar;
+    ToneIndex tones;
 
     static HanziIndex build(const std::vector<HanziEntry>& rows);
 };
 
-// The five reading-chain tables as maps. Each "first row" map keeps the row
-// that a scan from the top would find first.
+// The reading chain's answer for every character that starts a chain: the
+// keys of the rename, traditional-form, head and spelling tables. Any other
+// character meets no row on its way and has no reading.
 struct ReadingChainIndex {
     TableStamp renameStamp, fanJianStamp, hanziFjStamp, fanToQieStamp, fanQieStamp;
-    std::unordered_map<std::string, std::string> renameOf;
-    std::unordered_map<std::string, std::string> traditionalOf;
-    std::unordered_map<std::string, std::int32_t> zitouIdOf;
-    std::unordered_map<std::int32_t, std::vector<std::string>> headsOf;  // distinct, in table order
-    std::unordered_map<std::string, std::vector<std::int32_t>> spellingsOf;
-    std::unordered_map<std::int32_t, std::uint8_t> soundLevelOf;
+    ToneIndex tones;
 
     static ReadingChainIndex build(const Engine& engine);
     bool covers(const Engine& engine) const;
-
-    // The chain's questions, answered as a scan of the tables would.
-    const std::string* renamed(const std::string& c) const;
-    const std::string* traditionalForm(const std::string& c) const;
-    std::vector<std::string> headsSharing(const std::string& c) const;
-    std::vector<std::int32_t> spellingIds(const std::string& head) const;
-    bool soundLevel(std::int32_t id, std::uint8_t& level) const;
 };
 
 struct LookupIndex {

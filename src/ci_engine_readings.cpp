@@ -3,6 +3,7 @@
 // reading chain (rename, traditional form, character head, spelling).
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "ci_engine.h"
 #include "ci_engine_internal.h"
@@ -30,32 +31,35 @@ void addModernReading(ToneFlags& flags, const HanziEntry& row) {
     (isLevelModernTone(row.level) ? flags.level : flags.oblique) = true;
 }
 
+void addSpelling(ToneFlags& flags, std::uint8_t soundLevel) {
+    (isLevelSpelling(soundLevel) ? flags.level : flags.oblique) = true;
+}
+
 // The reading chain, asked of a source that answers its "first row where"
-// questions: the tables themselves (TableChain) or their maps
-// (ReadingChainIndex). Both give the same answers, in the same orders.
+// and "every row where" questions: the tables themselves (TableChain) or
+// maps of them (MappedChain). Both answer alike, in the same orders.
 template <typename Chain>
-std::string readingChainVerdict(const Chain& chain, const std::string& ch) {
+ToneFlags readingChainFlags(const Chain& chain, const std::string& ch) {
     std::string c = ch;
     if (const std::string* renamed = chain.renamed(c)) c = *renamed;
     if (const std::string* traditional = chain.traditionalForm(c)) c = *traditional;
 
-    std::vector<std::int32_t> ids;
-    std::vector<std::int32_t> ownIds;  // the character's own spellings win over its head's
-    for (const std::string& head : chain.headsSharing(c)) {
-        for (std::int32_t id : chain.spellingIds(head)) {
-            ids.push_back(id);
-            if (head == c) ownIds.push_back(id);
-        }
-    }
-    if (!ownIds.empty()) ids.swap(ownIds);
-
-    ToneFlags flags;
-    for (std::int32_t id : ids) {
-        std::uint8_t soundLevel = 0;
-        if (!chain.soundLevel(id, soundLevel)) continue;  // dangling spelling id
-        (isLevelSpelling(soundLevel) ? flags.level : flags.oblique) = true;
-    }
-    return verdictOf(flags);
+    // The character's own spellings, when it has any, win over those of the
+    // other characters of its head.
+    ToneFlags own;
+    ToneFlags all;
+    bool hasOwnSpellings = false;
+    chain.forEachHead(c, [&](const std::string& head) {
+        const bool isOwn = head == c;
+        chain.forEachSpelling(head, [&](std::int32_t id) {
+            hasOwnSpellings = hasOwnSpellings || isOwn;
+            std::uint8_t soundLevel = 0;
+            if (!chain.soundLevel(id, soundLevel)) return;  // dangling spelling id
+            addSpelling(all, soundLevel);
+            if (isOwn) addSpelling(own, soundLevel);
+        });
+    });
+    return hasOwnSpellings ? own : all;
 }
 
 template <typename Row, typename Key>
@@ -79,23 +83,28 @@ public:
         const auto* row = firstRow(e_.fanJian, [](const Engine::FanJian& r) -> const std::string& { return r.jianti; }, c);
         return row ? &row->fanti : nullptr;
     }
-    std::vector<std::string> headsSharing(const std::string& c) const {
+    // The characters sharing c's head, each once, in table order; c alone
+    // when it has no head.
+    template <typename Visit>
+    void forEachHead(const std::string& c, Visit visit) const {
         const auto* own = firstRow(e_.hanziFj, [](const Engine::HanziFj& r) -> const std::string& { return r.chr; }, c);
-        if (!own) return {c};
-        std::vector<std::string> heads;
+        if (!own) {
+            visit(c);
+            return;
+        }
+        std::vector<std::string> seen;
         for (const Engine::HanziFj& row : e_.hanziFj) {
-            if (row.zitouId == own->zitouId && std::find(heads.begin(), heads.end(), row.chr) == heads.end()) {
-                heads.push_back(row.chr);
+            if (row.zitouId == own->zitouId && std::find(seen.begin(), seen.end(), row.chr) == seen.end()) {
+                seen.push_back(row.chr);
+                visit(row.chr);
             }
         }
-        return heads;
     }
-    std::vector<std::int32_t> spellingIds(const std::string& head) const {
-        std::vector<std::int32_t> ids;
+    template <typename Visit>
+    void forEachSpelling(const std::string& head, Visit visit) const {
         for (const Engine::FanToQie& row : e_.fanToQie) {
-            if (row.zitou == head) ids.push_back(row.fanqieId);
+            if (row.zitou == head) visit(row.fanqieId);
         }
-        return ids;
     }
     bool soundLevel(std::int32_t id, std::uint8_t& level) const {
         for (const Engine::FanQie& row : e_.fanQie) {
@@ -111,15 +120,65 @@ private:
     const Engine& e_;
 };
 
-const ReadingChainIndex* usableChain(const LookupIndex* index, const Engine& engine) {
-    return index && index->chain.covers(engine) ? &index->chain : nullptr;
-}
+// The reading chain answered from maps of the tables, to work out the
+// index. Each "first row" map keeps the row a scan from the top finds first.
+class MappedChain {
+public:
+    explicit MappedChain(const Engine& e) {
+        for (const auto& row : e.renameMap) renameOf_.emplace(row.chr, row.fanti);
+        for (const auto& row : e.fanJian) traditionalOf_.emplace(row.jianti, row.fanti);
+        for (const auto& row : e.hanziFj) {
+            zitouIdOf_.emplace(row.chr, row.zitouId);
+            std::vector<std::string>& heads = headsOf_[row.zitouId];
+            if (std::find(heads.begin(), heads.end(), row.chr) == heads.end()) heads.push_back(row.chr);
+        }
+        for (const auto& row : e.fanToQie) spellingsOf_[row.zitou].push_back(row.fanqieId);
+        for (const auto& row : e.fanQie) soundLevelOf_.emplace(row.id, row.soundLevel);
+    }
+
+    const std::string* renamed(const std::string& c) const { return valueOf(renameOf_, c); }
+    const std::string* traditionalForm(const std::string& c) const { return valueOf(traditionalOf_, c); }
+    template <typename Visit>
+    void forEachHead(const std::string& c, Visit visit) const {
+        const std::int32_t* zitouId = valueOf(zitouIdOf_, c);
+        if (!zitouId) {
+            visit(c);
+            return;
+        }
+        for (const std::string& head : *valueOf(headsOf_, *zitouId)) visit(head);
+    }
+    template <typename Visit>
+    void forEachSpelling(const std::string& head, Visit visit) const {
+        if (const auto* ids = valueOf(spellingsOf_, head)) {
+            for (std::int32_t id : *ids) visit(id);
+        }
+    }
+    bool soundLevel(std::int32_t id, std::uint8_t& level) const {
+        const std::uint8_t* found = valueOf(soundLevelOf_, id);
+        if (found) level = *found;
+        return found != nullptr;
+    }
+
+private:
+    template <typename Map, typename Key>
+    static const typename Map::mapped_type* valueOf(const Map& map, const Key& key) {
+        const auto found = map.find(key);
+        return found == map.end() ? nullptr : &found->second;
+    }
+
+    std::unordered_map<std::string, std::string> renameOf_;
+    std::unordered_map<std::string, std::string> traditionalOf_;
+    std::unordered_map<std::string, std::int32_t> zitouIdOf_;
+    std::unordered_map<std::int32_t, std::vector<std::string>> headsOf_;  // distinct, in table order
+    std::unordered_map<std::string, std::vector<std::int32_t>> spellingsOf_;
+    std::unordered_map<std::int32_t, std::uint8_t> soundLevelOf_;
+};
 
 std::string orNone(const std::string& verdict) { return verdict.empty() ? "无" : verdict; }
 
 }  // namespace
 
-// ---- the reading chain's maps, answering as TableChain does ----
+// ---- the indexes ----
 
 ReadingChainIndex ReadingChainIndex::build(const Engine& e) {
     ReadingChainIndex index;
@@ -128,16 +187,14 @@ ReadingChainIndex ReadingChainIndex::build(const Engine& e) {
     index.hanziFjStamp = TableStamp(e.hanziFj);
     index.fanToQieStamp = TableStamp(e.fanToQie);
     index.fanQieStamp = TableStamp(e.fanQie);
-    // emplace keeps the first row of each key, as a scan from the top finds it.
-    for (const auto& row : e.renameMap) index.renameOf.emplace(row.chr, row.fanti);
-    for (const auto& row : e.fanJian) index.traditionalOf.emplace(row.jianti, row.fanti);
-    for (const auto& row : e.hanziFj) {
-        index.zitouIdOf.emplace(row.chr, row.zitouId);
-        std::vector<std::string>& heads = index.headsOf[row.zitouId];
-        if (std::find(heads.begin(), heads.end(), row.chr) == heads.end()) heads.push_back(row.chr);
-    }
-    for (const auto& row : e.fanToQie) index.spellingsOf[row.zitou].push_back(row.fanqieId);
-    for (const auto& row : e.fanQie) index.soundLevelOf.emplace(row.id, row.soundLevel);
+    const MappedChain chain(e);
+    auto add = [&](const std::string& ch) {
+        if (index.tones.flagsByChar.count(ch) == 0) index.tones.flagsByChar.emplace(ch, readingChainFlags(chain, ch));
+    };
+    for (const auto& row : e.renameMap) add(row.chr);
+    for (const auto& row : e.fanJian) add(row.jianti);
+    for (const auto& row : e.hanziFj) add(row.chr);
+    for (const auto& row : e.fanToQie) add(row.zitou);
     return index;
 }
 
@@ -147,38 +204,15 @@ bool ReadingChainIndex::covers(const Engine& e) const {
            fanQieStamp.matches(e.fanQie);
 }
 
-const std::string* ReadingChainIndex::renamed(const std::string& c) const {
-    const auto found = renameOf.find(c);
-    return found == renameOf.end() ? nullptr : &found->second;
-}
-
-const std::string* ReadingChainIndex::traditionalForm(const std::string& c) const {
-    const auto found = traditionalOf.find(c);
-    return found == traditionalOf.end() ? nullptr : &found->second;
-}
-
-std::vector<std::string> ReadingChainIndex::headsSharing(const std::string& c) const {
-    const auto own = zitouIdOf.find(c);
-    if (own == zitouIdOf.end()) return {c};
-    return headsOf.at(own->second);
-}
-
-std::vector<std::int32_t> ReadingChainIndex::spellingIds(const std::string& head) const {
-    const auto found = spellingsOf.find(head);
-    return found == spellingsOf.end() ? std::vector<std::int32_t>{} : found->second;
-}
-
-bool ReadingChainIndex::soundLevel(std::int32_t id, std::uint8_t& level) const {
-    const auto found = soundLevelOf.find(id);
-    if (found == soundLevelOf.end()) return false;
-    level = found->second;
-    return true;
+ToneFlags ToneIndex::flagsOf(const std::string& ch) const {
+    const auto found = flagsByChar.find(ch);
+    return found == flagsByChar.end() ? ToneFlags{} : found->second;
 }
 
 HanziIndex HanziIndex::build(const std::vector<HanziEntry>& rows) {
     HanziIndex index;
     index.stamp = TableStamp(rows);
-    for (const HanziEntry& row : rows) addModernReading(index.flagsByChar[row.chr], row);
+    for (const HanziEntry& row : rows) addModernReading(index.tones.flagsByChar[row.chr], row);
     return index;
 }
 
@@ -195,23 +229,19 @@ std::string hanziYun(const Engine& engine, const std::string& ch) {
 }
 
 std::string zhongGuYun(const Engine& engine, const std::string& ch) {
-    return readingChainVerdict(TableChain(engine), ch);
+    return verdictOf(readingChainFlags(TableChain(engine), ch));
 }
 
 }  // namespace plain
 
 std::string Engine::hanziYun(const std::string& ch) const {
     if (!lookupIndex_ || !lookupIndex_->hanzi.stamp.matches(hanzi)) return plain::hanziYun(*this, ch);
-    const auto& flagsByChar = lookupIndex_->hanzi.flagsByChar;
-    const auto found = flagsByChar.find(ch);
-    return found == flagsByChar.end() ? "" : verdictOf(found->second);
+    return verdictOf(lookupIndex_->hanzi.tones.flagsOf(ch));
 }
 
 std::string Engine::zhongGuYun(const std::string& ch) const {
-    if (const ReadingChainIndex* chain = usableChain(lookupIndex_.get(), *this)) {
-        return readingChainVerdict(*chain, ch);
-    }
-    return plain::zhongGuYun(*this, ch);
+    if (!lookupIndex_ || !lookupIndex_->chain.covers(*this)) return plain::zhongGuYun(*this, ch);
+    return verdictOf(lookupIndex_->chain.tones.flagsOf(ch));
 }
 
 std::string Engine::debugCharYun(const std::string& ch) const {

@@ -101,6 +101,8 @@ std::string YunSearchable(const std::string& list) {
             pos += len;
             continue;
         }
+        // A kept bracket is text up to the next bracket; a dropped note ends
+        // at its closing bracket. Without that end, the rest stays as it is.
         const bool stays = bracketStays(t, pos, asciiToEnd[pos]);
         const std::size_t next = t.find(stays ? '[' : ']', pos + 1);
         if (next == std::string::npos) {

@@ -17,6 +17,14 @@ namespace enginetest {
 
 inline std::string fixtureDir(const std::string& name) { return std::string(QORV_FIXTURES) + "/" + name; }
 
+// Loads a data folder without letting the loader's console line through.
+inline bool loadQuietly(ci::Engine& engine, const std::string& dir) {
+    testing::internal::CaptureStdout();
+    const bool loaded = engine.load(dir);
+    testing::internal::GetCapturedStdout();
+    return loaded;
+}
+
 // A temporary data folder, removed with everything in it.
 class DataDir {
 public:
@@ -54,14 +62,19 @@ private:
     std::string path_;
 };
 
-// A "groups" file with the given characters at the given indices (as the
-// simplified list) and empty groups elsewhere, `count` groups in all.
-inline std::string groupsJson(const std::map<int, std::string>& lists, int count) {
+// A "groups" file of `count` groups with the given simplified (and
+// traditional) lists at the given indices, empty groups elsewhere.
+inline std::string groupsJson(const std::map<int, std::string>& simplified, int count,
+                              const std::map<int, std::string>& traditional = {}) {
+    auto member = [](const std::map<int, std::string>& lists, int i, const char* key) {
+        const auto found = lists.find(i);
+        return found == lists.end() ? std::string() : "\"" + std::string(key) + "\": \"" + found->second + "\"";
+    };
     std::string json = R"({"groups": [)";
     for (int i = 0; i < count; ++i) {
-        if (i > 0) json += ", ";
-        const auto found = lists.find(i);
-        json += found == lists.end() ? "{}" : R"({"simplified": ")" + found->second + R"("})";
+        const std::string s = member(simplified, i, "simplified");
+        const std::string t = member(traditional, i, "traditional");
+        json += std::string(i > 0 ? ", " : "") + "{" + s + (s.empty() || t.empty() ? "" : ", ") + t + "}";
     }
     return json + "]}";
 }

@@ -1,0 +1,313 @@
+// The two ci checks: a text against the bodies of a named tune (verify), and
+// the search for the tune of a text among all bodies (match), with the tone
+// check and score of one body that both share.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ci_engine.h"
+#include "ci_engine_internal.h"
+
+namespace ci {
+namespace {
+
+using BodyResult = VerifyResult::BodyResult;
+using SentenceDetail = BodyResult::SentenceDetail;
+
+constexpr std::uint8_t kRuleOblique = 1;
+constexpr std::uint8_t kRuleLevel = 2;
+constexpr std::uint8_t kRuleFreeOblique = 3;
+constexpr std::uint8_t kRuleFreeLevel = 4;
+
+constexpr std::size_t kMatchLimit = 5;
+
+// Rule code at position k; positions past a short rule list have code 0.
+std::uint8_t ruleAt(const Sentence& sentence, std::int64_t k) {
+    return k < static_cast<std::int64_t>(sentence.rule.size()) ? sentence.rule[k] : 0;
+}
+
+// The rhyme-type byte that follows the sentence's rule codes, 0 when absent.
+std::int32_t rhymeTypeOf(const Sentence& sentence) {
+    const bool present = sentence.num >= 0 && static_cast<std::size_t>(sentence.num) < sentence.rule.size();
+    return present ? sentence.rule[sentence.num] : 0;
+}
+
+bool isFreePosition(std::uint8_t rule) {
+    return rule == kRuleFreeOblique || rule == kRuleFreeLevel;
+}
+
+// A level or an oblique demand; the score is shared out over these.
+bool isRuledPosition(std::uint8_t rule) {
+    return rule == kRuleOblique || rule == kRuleLevel;
+}
+
+// Whether a character's tone goes against the tone its position demands,
+// before an entering-tone character is let through at a level position.
+bool toneClashes(std::uint8_t tone, std::uint8_t rule) {
+    if (rule == kRuleOblique) return tone == 2 || tone == 6;
+    if (rule == kRuleLevel) return tone == 1 || tone == 7;
+    return false;
+}
+
+std::int64_t countRuledPositions(const Body& body) {
+    std::int64_t count = 0;
+    for (const Sentence& sentence : body.sentences) {
+        const std::int64_t ruled = std::min<std::int64_t>(sentence.num, sentence.rule.size());
+        for (std::int64_t k = 0; k < ruled; ++k) {
+            if (isRuledPosition(sentence.rule[k])) ++count;
+        }
+    }
+    return count;
+}
+
+// Lays the input, character by character, on a body's sentences and keeps
+// the running score and the count of every character laid.
+struct ToneWalk {
+    const Engine& engine;
+    const InputInfo& input;
+    std::int64_t inputLength;
+    double weight;
+    double sum = 0.0;
+    std::int64_t next = 0;  // input position of the next sentence's first character
+    std::map<std::string, std::int32_t> occurrences;
+
+    void laySentence(const Sentence& sentence, SentenceDetail& detail, BodyResult& result) {
+        const std::int64_t first = next;
+        const std::int64_t num = sentence.num;
+        if (first + num <= inputLength) {
+            detail.footChar = input.chars[first + num - 1];
+            if (detail.yunType != 0) detail.yunHits = engine.yunHitTexts(detail.footChar);
+        }
+        for (std::int64_t k = 0; k < num; ++k) {
+            const std::uint8_t rule = ruleAt(sentence, k);
+            detail.ruleStr += ruleSign(rule);
+            checkPosition(first + k, static_cast<std::int32_t>(k), rule, detail, result);
+        }
+        next += num;
+    }
+
+    void checkPosition(std::int64_t p, std::int32_t k, std::uint8_t rule, SentenceDetail& detail,
+                       BodyResult& result) {
+        const bool inInput = p < inputLength;
+        const std::uint8_t tone = inInput ? input.charTones[p] : 0;
+        detail.actualStr += actualSign(tone, rule);
+        if (inInput) {
+            detail.text += input.chars[p];
+            ++occurrences[input.chars[p]];
+        }
+        if (isFreePosition(rule)) return;
+        if (!toneClashes(tone, rule)) {
+            sum += weight;
+            return;
+        }
+        // Only a known tone clashes, so the position lies within the input.
+        const std::string& ch = input.chars[p];
+        if (rule == kRuleLevel && engine.wordIsRu(ch)) {
+            sum += weight;
+            result.ruChars += ch;
+            return;
+        }
+        result.errorChars += ch;
+        detail.errPos.push_back(k);
+        detail.errChars.push_back(ch);
+    }
+
+    std::map<std::string, std::int32_t> repeatedCharacters() && {
+        for (auto it = occurrences.begin(); it != occurrences.end();) {
+            it = it->second >= 2 ? std::next(it) : occurrences.erase(it);
+        }
+        return std::move(occurrences);
+    }
+};
+
+// One checked body on its way into the result; results are moved along,
+// never copied.
+struct Cand {
+    std::int32_t credit = 0;
+    const Body* body = nullptr;
+    BodyResult result;
+};
+
+Cand checkedCandidate(const Engine& engine, const Body& body, const InputInfo& input) {
+    Cand cand{0, &body, engine.buildBodyResult(body, input)};
+    cand.credit = cand.result.credit;
+    return cand;
+}
+
+// Best credit first; bodies of equal credit keep the order they were found in.
+void orderByCredit(std::vector<Cand>& cands) {
+    std::stable_sort(cands.begin(), cands.end(),
+                     [](const Cand& a, const Cand& b) { return a.credit > b.credit; });
+}
+
+void takeBest(std::vector<Cand>& cands, std::size_t limit, const std::vector<Body>& table,
+              VerifyResult& result) {
+    const std::size_t taken = std::min(limit, cands.size());
+    result.bodies.reserve(taken);
+    result.results.reserve(taken);
+    for (std::size_t i = 0; i < taken; ++i) {
+        Cand& cand = cands[i];
+        result.bodies.push_back(*cand.body);
+        cand.result.index = static_cast<std::int32_t>(cand.body - table.data());
+        result.results.push_back(std::move(cand.result));
+    }
+}
+
+// The other name and the aliases of the result's tune, from the first name
+// entry that carries its title as title or as other name.
+void fillOtherNames(const std::vector<NameEntry>& names, VerifyResult& result) {
+    const auto entry = std::find_if(names.begin(), names.end(), [&](const NameEntry& e) {
+        return e.title == result.title || e.other == result.title;
+    });
+    if (entry == names.end()) return;
+    result.other = entry->other;
+    for (const NameAlias& alias : entry->aliases) {
+        result.aliases.push_back(alias.title);
+        if (!alias.other.empty() && alias.other != alias.title) result.aliases.push_back(alias.other);
+    }
+}
+
+// The ci checks count a character when it lies in U+4000 to U+9FFF.
+bool isCiHanzi(const std::string& ch) {
+    const auto lead = ch.empty() ? 0 : static_cast<unsigned char>(ch[0]);
+    return ch.size() == 3 && lead >= 0xE4 && lead <= 0xE9;
+}
+
+std::int32_t countCiHanzi(const std::string& text) {
+    const std::vector<std::string> chars = utf8_split(text);
+    return static_cast<std::int32_t>(std::count_if(chars.begin(), chars.end(), isCiHanzi));
+}
+
+// Cuts the tone codes into the slices that the body's sentences would take
+// one after another; false unless they take the whole input exactly.
+bool sliceBySentences(const Body& body, const std::vector<std::uint8_t>& tones,
+                      std::vector<std::vector<std::uint8_t>>& slices) {
+    slices.clear();
+    const std::int64_t total = static_cast<std::int64_t>(tones.size());
+    const std::size_t walked = std::min<std::size_t>(body.sentenceNum, body.sentences.size());
+    std::int64_t end = 0;
+    for (std::size_t i = 0; i < walked; ++i) {
+        const std::int64_t num = body.sentences[i].num;
+        const std::int64_t start = end;
+        end += num;
+        if (end > total || num < 0) return false;
+        slices.emplace_back(tones.begin() + start, tones.begin() + end);
+    }
+    return end == total;
+}
+
+}  // namespace
+
+VerifyResult::BodyResult Engine::buildBodyResult(const Body& body, const InputInfo& input) const {
+    BodyResult result;
+    const std::int64_t divisor = countRuledPositions(body);
+    if (divisor == 0) return result;
+
+    const std::int64_t inputLength = static_cast<std::int64_t>(std::min(input.chars.size(), input.charTones.size()));
+    const double weight = 10000.0 / static_cast<double>(divisor);
+    ToneWalk walk{*this, input, inputLength, weight, 0.0, 0, {}};
+    result.sentenceDetails.reserve(body.sentences.size());
+    for (const Sentence& sentence : body.sentences) {
+        SentenceDetail detail;
+        detail.tip = sentence.tip;
+        detail.yunType = rhymeTypeOf(sentence);
+        detail.yunTypeName = yunTypeName(detail.yunType);
+        if (sentence.num > 0) walk.laySentence(sentence, detail, result);
+        result.sentenceDetails.push_back(std::move(detail));
+    }
+    result.credit = static_cast<std::int32_t>((walk.sum + 9.0) / 100.0);
+    result.dups = std::move(walk).repeatedCharacters();
+    analyzeRhyme(result, body);
+    return result;
+}
+
+bool Engine::calcIsOK(const std::vector<std::vector<std::uint8_t>>& toneGroups, const Body& body) const {
+    if (toneGroups.empty() || static_cast<std::int64_t>(toneGroups.size()) > body.sentenceNum) return false;
+    const std::size_t walked = std::min<std::size_t>(body.sentenceNum, body.sentences.size());
+    std::size_t p = 0;
+    for (const std::vector<std::uint8_t>& group : toneGroups) {
+        while (p < walked && static_cast<std::size_t>(body.sentences[p].num) != group.size()) ++p;
+        if (p == walked) return false;
+        ++p;
+    }
+    return true;
+}
+
+VerifyResult Engine::verify(const std::string& tuneName, const std::string& text) const {
+    VerifyResult result;
+    const std::string name = preHandle(tuneName);
+    const std::string stripped = preHandle(text);
+
+    std::vector<const Body*> found;
+    if (!findByName(name, found)) {
+        result.message = "未找到指定的词牌名";
+        return result;
+    }
+    const std::int32_t count = countCiHanzi(stripped);
+    std::vector<const Body*> kept;
+    std::copy_if(found.begin(), found.end(), std::back_inserter(kept),
+                 [count](const Body* body) { return body->number == count; });
+    if (kept.empty()) {
+        result.message = "词牌[" + name + "]要求的汉字个数与您输入的字数不符";
+        return result;
+    }
+
+    result.found = true;
+    result.title = kept.front()->title;
+    result.headTitle = result.title;
+    fillOtherNames(names, result);
+    result.totalBodies = static_cast<std::int32_t>(std::count_if(
+        found.begin(), found.end(), [&](const Body* body) { return body->title == result.title; }));
+
+    InputInfo input;
+    parseInputData(stripped, input, result.yunBothChars, result.pinBothChars, result.unknowWords);
+    std::vector<Cand> cands;
+    cands.reserve(kept.size());
+    for (const Body* body : kept) cands.push_back(checkedCandidate(*this, *body, input));
+    orderByCredit(cands);
+    takeBest(cands, cands.size(), bodies, result);
+    return result;
+}
+
+VerifyResult Engine::match(const std::string& text) const {
+    VerifyResult result;
+    if (text.empty()) {
+        result.message = "输入为空";
+        return result;
+    }
+    InputInfo input;
+    parseInputData(preHandle(text), input, result.yunBothChars, result.pinBothChars, result.unknowWords);
+    if (input.hanziCount == 0) {
+        result.message = "没有可识别的汉字";
+        return result;
+    }
+
+    std::vector<Cand> cands;
+    std::vector<std::vector<std::uint8_t>> toneGroups;
+    for (const Body& body : bodies) {
+        if (body.number != input.hanziCount || body.sentenceNum <= 0) continue;
+        if (!sliceBySentences(body, input.charTones, toneGroups) || !calcIsOK(toneGroups, body)) continue;
+        cands.push_back(checkedCandidate(*this, body, input));
+    }
+    if (cands.empty()) {
+        result.message = "未找到匹配结果";
+        return result;
+    }
+
+    orderByCredit(cands);
+    result.found = true;
+    result.title = cands.front().body->title;
+    result.headTitle = result.title;
+    result.totalBodies = static_cast<std::int32_t>(std::count_if(
+        bodies.begin(), bodies.end(), [&](const Body& body) { return body.title == result.title; }));
+    fillOtherNames(names, result);
+    takeBest(cands, kMatchLimit, bodies, result);
+    return result;
+}
+
+}  // namespace ci

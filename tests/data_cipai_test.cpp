@@ -1,0 +1,81 @@
+// The bundled tune bodies against well-known poems: each must pass its own
+// tune with a high credit, and the tune of a famous text must be named.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ci_engine.h"
+
+namespace {
+
+// The tune bodies need the rhyme books and readings of the same folder.
+bool bundledDataComplete() {
+    for (const char* file : {"cipai.json", "cinames.json", "hanzi.json", "yun_cilin.json"}) {
+        if (!std::filesystem::exists(std::string(QORV_DATA_DIR) + "/" + file)) return false;
+    }
+    return true;
+}
+
+class BundledTunes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (bundledDataComplete()) loaded_ = engine_.load(QORV_DATA_DIR);
+    }
+    void SetUp() override {
+        if (!bundledDataComplete()) GTEST_SKIP() << "the bundled data folder lacks the rhyme books";
+        ASSERT_TRUE(loaded_);
+    }
+    static ci::Engine engine_;
+    static bool loaded_;
+};
+
+ci::Engine BundledTunes::engine_;
+bool BundledTunes::loaded_ = false;
+
+struct FamousPoem {
+    const char* tune;
+    const char* text;
+};
+
+const FamousPoem kFamous[] = {
+    {"念奴娇",
+     "大江东去，浪淘尽，千古风流人物。故垒西边，人道是，三国周郎赤壁。乱石穿空，惊涛拍岸，卷起千堆雪。"
+     "江山如画，一时多少豪杰。遥想公瑾当年，小乔初嫁了，雄姿英发。羽扇纶巾，谈笑间，樯橹灰飞烟灭。"
+     "故国神游，多情应笑我，早生华发。人生如梦，一尊还酹江月。"},
+    {"声声慢",
+     "寻寻觅觅，冷冷清清，凄凄惨惨戚戚。乍暖还寒时候，最难将息。三杯两盏淡酒，怎敌他、晚来风急！"
+     "雁过也，正伤心，却是旧时相识。满地黄花堆积，憔悴损，如今有谁堪摘？守着窗儿，独自怎生得黑！"
+     "梧桐更兼细雨，到黄昏、点点滴滴。这次第，怎一个愁字了得！"},
+    {"青玉案",
+     "东风夜放花千树，更吹落，星如雨。宝马雕车香满路。凤箫声动，玉壶光转，一夜鱼龙舞。"
+     "蛾儿雪柳黄金缕，笑语盈盈暗香去。众里寻他千百度，蓦然回首，那人却在，灯火阑珊处。"},
+    {"满江红",
+     "怒发冲冠，凭栏处、潇潇雨歇。抬望眼、仰天长啸，壮怀激烈。三十功名尘与土，八千里路云和月。"
+     "莫等闲、白了少年头，空悲切。靖康耻，犹未雪。臣子恨，何时灭。驾长车，踏破贺兰山缺。"
+     "壮志饥餐胡虏肉，笑谈渴饮匈奴血。待从头、收拾旧山河，朝天阙。"},
+};
+
+TEST_F(BundledTunes, FamousPoemsPassTheirTune) {
+    for (const FamousPoem& poem : kFamous) {
+        const ci::VerifyResult result = engine_.verify(poem.tune, poem.text);
+        ASSERT_TRUE(result.found) << poem.tune << ": " << result.message;
+        EXPECT_GE(result.results.front().credit, 90) << poem.tune;
+    }
+}
+
+TEST_F(BundledTunes, MatchNamesTheTuneOfAFamousText) {
+    const ci::VerifyResult result =
+        engine_.match("一曲新词酒一杯，去年天气旧亭台。夕阳西下几时回？无可奈何花落去，似曾相识燕归来。小园香径独徘徊。");
+    ASSERT_TRUE(result.found) << result.message;
+    EXPECT_EQ(result.title, "浣溪沙");
+}
+
+TEST_F(BundledTunes, CommonOtherNamesReachTheirTune) {
+    for (const char* name : {"百字令", "酹江月", "大江东去", "望江南", "一翦梅"}) {
+        std::vector<const ci::Body*> bodies;
+        EXPECT_TRUE(engine_.findByName(name, bodies)) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Checking a text against a named tune, and identifying the tune of a text.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ci_check_fixture.h"
+
+namespace {
+
+using ci::VerifyResult;
+
+// Five level characters, then five oblique ones.
+const std::string kTen = "东风红中空，水起雨去动。";
+
+std::vector<int> indicesOf(const VerifyResult& result) {
+    std::vector<int> out;
+    for (const auto& r : result.results) out.push_back(r.index);
+    return out;
+}
+
+std::vector<int> creditsOf(const VerifyResult& result) {
+    std::vector<int> out;
+    for (const auto& r : result.results) out.push_back(r.credit);
+    return out;
+}
+
+std::vector<std::string> titlesOf(const VerifyResult& result) {
+    std::vector<std::string> out;
+    for (const auto& b : result.bodies) out.push_back(b.title);
+    return out;
+}
+
+struct CheckCase {
+    const char* name;
+    std::string tune;  // unused by match
+    std::string text;
+    std::string message;
+    std::string title;
+    std::vector<int> indices;  // positions in the fixture's body table, best first
+    std::vector<int> credits;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+void expectOutcome(const VerifyResult& result, const CheckCase& c) {
+    EXPECT_EQ(result.found, c.message.empty());
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(result.title, c.title);
+    EXPECT_EQ(result.headTitle, c.title);
+    EXPECT_EQ(indicesOf(result), c.indices);
+    EXPECT_EQ(creditsOf(result), c.credits);
+    ASSERT_EQ(result.bodies.size(), result.results.size());
+    for (std::size_t i = 0; i < result.bodies.size(); ++i) {
+        EXPECT_EQ(result.bodies[i].subtitle, ciFixture().bodies[c.indices[i]].subtitle);
+    }
+    if (!result.found) {
+        EXPECT_EQ(result.totalBodies, 0);
+    }
+}
+
+class VerifyTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(VerifyTest, SelectsChecksAndOrdersBodies) {
+    const CheckCase& c = GetParam();
+    expectOutcome(ciFixture().verify(c.tune, c.text), c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VerifyTest,
+    ::testing::Values(
+        CheckCase{"UnknownTune", "无此调", kTen, "未找到指定的词牌名", "", {}, {}},
+        CheckCase{"BodyTitleWithoutNameEntry", "江城梅", kTen, "未找到指定的词牌名", "", {}, {}},
+        CheckCase{"WrongLengthNamesTheBareTune", "《长相思》", "东风", "词牌[长相思]要求的汉字个数与您输入的字数不符",
+                  "", {}, {}},
+        CheckCase{"BestFirstEqualCreditsInTableOrder", "忆江南", kTen, "", "忆江南", {3, 1, 4}, {100, 90, 90}},
+        CheckCase{"OnlyChineseCharactersCount", "忆 江 南", "东风abc红中空\n水起𠀀雨去动7", "", "忆江南", {3, 1, 4},
+                  {100, 90, 90}},
+        CheckCase{"SharedAliasTakesTheFirstKeptTitle", "江南曲", kTen, "", "长相思", {3, 1, 4, 0, 8},
+                  {100, 90, 90, 50, 50}},
+        CheckCase{"EmptyTextFitsABodyWithoutCharacters", "捣练子", "", "", "捣练子", {14}, {0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Verify, HeadCarriesOtherNameAliasesAndAllBodiesOfTheTune) {
+    const VerifyResult result = ciFixture().verify("双红豆", kTen);
+    EXPECT_EQ(result.title, "长相思");
+    EXPECT_EQ(result.other, "双红豆");
+    EXPECT_EQ(result.aliases, (std::vector<std::string>{"江南曲", "山渐青", "吴山青", "忆多娇", "", "江南曲"}));
+    EXPECT_EQ(result.totalBodies, 3);
+    EXPECT_EQ(indicesOf(result), (std::vector<int>{0, 8}));
+}
+
+TEST(Verify, HeadComesFromTheFirstEntryNamingTheTitle) {
+    // 望江梅 lists 忆江南 as its other name ahead of 忆江南's own entry.
+    const VerifyResult result = ciFixture().verify("忆江南", kTen);
+    EXPECT_EQ(result.other, "忆江南");
+    EXPECT_EQ(result.aliases, (std::vector<std::string>{"梦江南"}));
+    EXPECT_EQ(result.totalBodies, 4);
+}
+
+TEST(Verify, ResultsHoldCopiesOfTheBodiesAndTheCharacterLists) {
+    const VerifyResult result = ciFixture().verify("忆江南", "东风红中思水起雨去蓬");
+    ASSERT_EQ(result.bodies.size(), 3u);
+    EXPECT_EQ(result.bodies[0].sentences[0].tip, "首句可平起");
+    EXPECT_EQ(result.results[0].sentenceDetails[0].tip, "首句可平起");
+    EXPECT_EQ(result.yunBothChars, "思");
+    EXPECT_EQ(result.unknowWords, "蓬");
+}
+
+TEST(Verify, FailureLeavesTheCharacterListsEmpty) {
+    const VerifyResult result = ciFixture().verify("长相思", "思蓬");
+    EXPECT_FALSE(result.found);
+    EXPECT_EQ(result.yunBothChars, "");
+    EXPECT_EQ(result.unknowWords, "");
+}
+
+class MatchTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(MatchTest, FiltersChecksAndKeepsTheBestFive) {
+    const CheckCase& c = GetParam();
+    expectOutcome(ciFixture().match(c.text), c);
+}
+
+// Of the ten-character bodies, 10 records no sentence count, 13 records one
+// sentence that takes only half the text, and 11 and 12 record counts that
+// differ from their sentence lists but still take the text.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchTest,
+    ::testing::Values(CheckCase{"EmptyText", "", "", "输入为空", "", {}, {}},
+                      CheckCase{"NoChineseCharacter", "", "abc，。 7", "没有可识别的汉字", "", {}, {}},
+                      CheckCase{"NoBodyOfThatLength", "", "东风红中空水起雨去动东风红中空水起雨去动", "未找到匹配结果",
+                                "", {}, {}},
+                      CheckCase{"BestFiveAcrossTunes", "", kTen, "", "忆江南", {3, 11, 1, 4, 12},
+                                {100, 100, 90, 90, 80}},
+                      CheckCase{"LineBreaksAndPunctuationPlayNoPart", "", "东风 红中\r\n空水起！雨去 动", "",
+                                "忆江南", {3, 11, 1, 4, 12}, {100, 100, 90, 90, 80}},
+                      CheckCase{"TitleWithoutNameEntry", "", "东风红中水起雨去", "", "无名调", {6}, {100}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Match, HeadDescribesTheTuneOfTheBestBody) {
+    const VerifyResult result = ciFixture().match(kTen);
+    EXPECT_EQ(titlesOf(result), (std::vector<std::string>{"忆江南", "江城梅", "忆江南", "忆江南", "江城梅"}));
+    EXPECT_EQ(result.other, "忆江南");
+    EXPECT_EQ(result.aliases, (std::vector<std::string>{"梦江南"}));
+    EXPECT_EQ(result.totalBodies, 4);
+}
+
+TEST(Match, TitleWithoutNameEntryHasNoOtherNames) {
+    const VerifyResult result = ciFixture().match("东风红中水起雨去");
+    EXPECT_TRUE(result.found);
+    EXPECT_EQ(result.other, "");
+    EXPECT_TRUE(result.aliases.empty());
+    EXPECT_EQ(result.totalBodies, 2);
+}
+
+TEST(Match, CharacterListsStayWhenNothingMatches) {
+    const VerifyResult result = ciFixture().match("思蓬红中空水起雨去动东风红中空水起雨去动");
+    EXPECT_EQ(result.message, "未找到匹配结果");
+    EXPECT_EQ(result.yunBothChars, "思");
+    EXPECT_EQ(result.unknowWords, "蓬");
+}
+
+TEST(Match, EmptyBodyTableFindsNothing) {
+    const ci::Engine empty;
+    EXPECT_EQ(empty.match(kTen).message, "未找到匹配结果");
+}
+
+struct FitCase {
+    const char* name;
+    std::vector<std::size_t> groupLengths;
+    std::vector<std::int32_t> sentenceLengths;
+    std::int32_t sentenceNum;
+    bool fits;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class CalcIsOkTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(CalcIsOkTest, GroupsFitSentencesInOrder) {
+    const FitCase& c = GetParam();
+    ci::Body body;
+    for (std::int32_t num : c.sentenceLengths) body.sentences.push_back(sentence(num, {}));
+    body.sentenceNum = c.sentenceNum;
+    std::vector<std::vector<std::uint8_t>> groups;
+    for (std::size_t length : c.groupLengths) groups.emplace_back(length, 2);
+    EXPECT_EQ(ciFixture().calcIsOK(groups, body), c.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CalcIsOkTest,
+                         ::testing::Values(FitCase{"UnfitSentencePassedOver", {5, 7}, {5, 4, 7}, 3, true},
+                                           FitCase{"OrderMatters", {5, 7}, {7, 5}, 2, false},
+                                           FitCase{"NoGroups", {}, {5}, 1, false},
+                                           FitCase{"MoreGroupsThanSentenceCount", {5, 5}, {5, 5}, 1, false},
+                                           FitCase{"WalksOnlyTheCountedSentences", {5}, {4, 5}, 1, false},
+                                           FitCase{"NeverPastTheSentenceList", {5, 5}, {5}, 3, false},
+                                           FitCase{"EmptyGroupFitsEmptySentence", {0}, {0}, 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

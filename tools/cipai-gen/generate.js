@@ -1,0 +1,71 @@
+#!/usr/bin/env node
+'use strict';
+// Derives data/cipai.json (tune bodies) and data/cinames.json (tune names)
+// from the Song ci corpus. Deterministic: the same corpus and rhyme data give
+// the same files byte for byte.
+//
+//   node generate.js [--tones DIR] [--out DIR]
+//
+// --tones: the data folder whose rhyme books and readings give the tones
+// (default: the repository's data/); --out: where the two files go (default
+// the same folder).
+const fs = require('fs');
+const path = require('path');
+const { loadPoems, usableForDerivation } = require('./lib/corpus');
+const { ToneBook } = require('./lib/tones');
+const { deriveTune } = require('./lib/derive');
+const { buildNameEntries } = require('./lib/names');
+const { ADDED_BODIES, MENDS } = require('./lib/standard');
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i > 0 && process.argv[i + 1] ? path.resolve(process.argv[i + 1]) : fallback;
+}
+
+const REPO_DATA = path.resolve(__dirname, '..', '..', 'data');
+
+function tunesByAttestation(poems) {
+  const byTitle = new Map();
+  for (const p of poems) {
+    if (!byTitle.has(p.title)) byTitle.set(p.title, []);
+    byTitle.get(p.title).push(p);
+  }
+  return [...byTitle].sort((a, b) => b[1].length - a[1].length || Buffer.compare(Buffer.from(a[0]), Buffer.from(b[0])));
+}
+
+// Every mend must find its body: a mend that no longer applies is reported.
+function checkMends(bodies) {
+  for (const mend of MENDS) {
+    if (!bodies.some((b) => b.title === mend.title && b.sentences.reduce((n, s) => n + s.num, 0) === mend.count)) {
+      throw new Error(`mend of ${mend.title} (${mend.count}) finds no body`);
+    }
+  }
+}
+
+// One record a line keeps the files small and their diffs readable.
+function writeLines(file, key, records) {
+  const lines = records.map((r) => JSON.stringify(r));
+  fs.writeFileSync(file, `{"${key}":[\n${lines.join(',\n')}\n]}\n`);
+}
+
+function main() {
+  const tonesDir = option('--tones', REPO_DATA);
+  const outDir = option('--out', REPO_DATA);
+  const book = new ToneBook(tonesDir);
+  const poems = loadPoems();
+  const training = poems.filter(usableForDerivation);
+  const bodies = [];
+  for (const [title, tunePoems] of tunesByAttestation(training)) {
+    const mends = MENDS.filter((m) => m.title === title);
+    bodies.push(...deriveTune(title, tunePoems, book, mends).map((d) => d.body));
+  }
+  bodies.push(...ADDED_BODIES);
+  checkMends(bodies);
+  const titles = [...new Set(bodies.map((b) => b.title))];
+  fs.mkdirSync(outDir, { recursive: true });
+  writeLines(path.join(outDir, 'cipai.json'), 'bodies', bodies);
+  writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems));
+  console.log(`${bodies.length} bodies of ${titles.length} tunes from ${training.length} poems`);
+}
+
+main();

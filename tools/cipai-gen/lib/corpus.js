@@ -1,0 +1,110 @@
+'use strict';
+// The Song ci corpus: poems, their tunes, their sentences, and the fixed
+// held-out tenth used only for validation.
+const fs = require('fs');
+const path = require('path');
+const { titleResolver } = require('./names');
+const { isWellKnown } = require('./famous');
+
+const SONGCI_DIR = path.join(path.dirname(require.resolve('chinese-poetry/package.json')), 'dist', 'songci');
+const HOLDOUT_SEED = 20240601;
+const UNKNOWN_TUNE = '失调名';
+const SENTENCE_MARKS = /[，。、；？！：]/;
+
+// The checker keeps exactly the characters U+4000 to U+9FFF.
+const isHan = (c) => {
+  const cp = c.codePointAt(0);
+  return cp >= 0x4000 && cp <= 0x9fff;
+};
+
+function mulberry32(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+function corpusFiles() {
+  const order = (f) => (/\.(\d+)\.json$/.test(f) ? Number(RegExp.$1) : Infinity);
+  return fs
+    .readdirSync(SONGCI_DIR)
+    .filter((f) => /^ci\.song\.(\d+|2019y)\.json$/.test(f))
+    .sort((a, b) => order(a) - order(b) || (a < b ? -1 : 1));
+}
+
+// Sentences with their characters and the mark that closed each one.
+function splitSentences(text) {
+  const sentences = [];
+  let chars = [];
+  for (const c of text) {
+    if (SENTENCE_MARKS.test(c)) {
+      if (chars.length) sentences.push({ chars, mark: c });
+      chars = [];
+    } else if (isHan(c)) {
+      chars.push(c);
+    }
+  }
+  if (chars.length) sentences.push({ chars, mark: '' });
+  return sentences;
+}
+
+// A poem is damaged when the text holds placeholders or characters the
+// checker would drop (□, mojibake, supplementary-plane characters).
+function isDamaged(text) {
+  for (const c of text) if (!isHan(c) && !SENTENCE_MARKS.test(c)) return true;
+  return false;
+}
+
+function loadPoems() {
+  const raw = [];
+  for (const f of corpusFiles()) raw.push(...JSON.parse(fs.readFileSync(path.join(SONGCI_DIR, f), 'utf8')));
+  const famous = famousKeys();
+  const titleOf = titleResolver(raw.map((p) => p.rhythmic));
+  const poems = raw.map((p, id) => {
+    const text = p.paragraphs.join('').replace(/（[^）]*）/g, '');
+    const names = p.rhythmic.split('・');
+    const sentences = splitSentences(text);
+    return {
+      id,
+      author: p.author,
+      rhythmic: p.rhythmic,
+      usedName: names[0],
+      title: titleOf(p.rhythmic),
+      text,
+      sentences,
+      signature: sentences.map((s) => s.chars.length),
+      count: sentences.reduce((n, s) => n + s.chars.length, 0),
+      damaged: isDamaged(text),
+      famous: famous.has(famousKey(p.author, p.paragraphs.join(''))) || isWellKnown(p.author, sentences.flatMap((s) => s.chars)),
+      heldOut: false,
+    };
+  });
+  markHoldout(poems);
+  return poems;
+}
+
+function markHoldout(poems) {
+  const rand = mulberry32(HOLDOUT_SEED);
+  const order = poems.map((p) => p.id);
+  for (let i = order.length - 1; i > 0; i--) {
+    const j = Math.floor(rand() * (i + 1));
+    [order[i], order[j]] = [order[j], order[i]];
+  }
+  for (const id of order.slice(0, Math.round(poems.length / 10))) poems[id].heldOut = true;
+}
+
+const famousKey = (author, text) => author + '|' + [...text].filter(isHan).slice(0, 12).join('');
+
+// The anthology 宋词三百首 marks the well-known poems.
+function famousKeys() {
+  const list = JSON.parse(fs.readFileSync(path.join(SONGCI_DIR, '宋词三百首.json'), 'utf8'));
+  return new Set(list.map((p) => famousKey(p.author, p.paragraphs.join(''))));
+}
+
+const usableForDerivation = (p) => !p.heldOut && !p.damaged && p.title !== UNKNOWN_TUNE && p.count > 0;
+
+module.exports = { loadPoems, splitSentences, isHan, usableForDerivation, UNKNOWN_TUNE, HOLDOUT_SEED };

@@ -1,0 +1,155 @@
+'use strict';
+// Bodies of a tune from its poems: poems of one length form a body; a
+// sentence-length signature used by enough of them gets a body of its own.
+const { deriveRules, credit, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
+const { deriveRhymes, groupLabel, needsGroups, YUN } = require('./rhymes');
+const { subtitle, stanzaBreak } = require('./caption');
+const { sentenceTips } = require('./tips');
+
+// A signature gets a body of its own when at least this share of the poems
+// of its length use it (and at least MIN_POEMS_FOR_STATISTICS poems).
+const OWN_BODY_SHARE = 0.15;
+// A length attested by few poems and far from the tune's main length is
+// taken for a fragment or a damaged text, not a body.
+const FRAGMENT_BELOW = 0.75;
+const FRAGMENT_ABOVE = 1.35;
+// The example poem: credit against the body, plus this bonus for poems of
+// the anthology 宋词三百首.
+const FAMOUS_BONUS = 15;
+
+const charsOf = (poem) => poem.sentences.flatMap((s) => s.chars);
+const sigKey = (sig) => sig.join(',');
+
+function groupBy(items, keyOf) {
+  const m = new Map();
+  for (const x of items) {
+    const k = keyOf(x);
+    if (!m.has(k)) m.set(k, []);
+    m.get(k).push(x);
+  }
+  return m;
+}
+
+const bySize = (a, b) => b[1].length - a[1].length;
+
+function keptLengths(poems) {
+  const byCount = [...groupBy(poems, (p) => p.count)].sort((a, b) => bySize(a, b) || b[0] - a[0]);
+  const [mainCount, mainPoems] = byCount[0];
+  const rare = mainPoems.length < MIN_POEMS_FOR_STATISTICS;
+  return byCount.filter(([count, group]) =>
+    rare || group.length >= MIN_POEMS_FOR_STATISTICS ||
+    (count >= FRAGMENT_BELOW * mainCount && count <= FRAGMENT_ABOVE * mainCount));
+}
+
+// Sentence ends as character offsets; two signatures are compatible when
+// the ends of one are all ends of the other (one only splits sentences of
+// the other), so their positions line up sentence by sentence.
+function ends(sig) {
+  const out = new Set();
+  let pos = 0;
+  for (const n of sig) out.add((pos += n));
+  return out;
+}
+
+function compatible(a, b) {
+  const ea = ends(a);
+  const eb = ends(b);
+  return [...ea].every((x) => eb.has(x)) || [...eb].every((x) => ea.has(x));
+}
+
+function draftOf(signature, poems, book) {
+  return { signature, poems, rules: deriveRules(signature, poems.map(charsOf), book).flat() };
+}
+
+function bodiesOfLength(group, book) {
+  const threshold = Math.max(MIN_POEMS_FOR_STATISTICS, OWN_BODY_SHARE * group.length);
+  const bySig = [...groupBy(group, (p) => sigKey(p.signature))].sort(
+    (a, b) => bySize(a, b) || b[1].some((p) => p.famous) - a[1].some((p) => p.famous) || a[1][0].id - b[1][0].id);
+  let own = bySig.filter(([, ps]) => ps.length >= threshold);
+  if (!own.length) own = bySig.slice(0, 1);
+  const drafts = own.map(([, ps]) => draftOf(ps[0].signature, ps.slice(), book));
+  // Poems of other signatures join the compatible body they fit best; a
+  // poem that lines up with none starts a body of its own.
+  for (const [key, ps] of bySig) {
+    if (drafts.some((d) => sigKey(d.signature) === key)) continue;
+    for (const p of ps) {
+      const chars = charsOf(p);
+      const fits = drafts.filter((d) => compatible(d.signature, p.signature));
+      if (!fits.length) {
+        drafts.push(draftOf(p.signature, [p], book));
+        continue;
+      }
+      let best = fits[0];
+      for (const d of fits) if (credit(d.rules, chars, book) > credit(best.rules, chars, book)) best = d;
+      best.poems.push(p);
+    }
+  }
+  return drafts;
+}
+
+function exampleOf(draft, rules, book) {
+  const key = sigKey(draft.signature);
+  const score = (p) => credit(rules, charsOf(p), book) + (p.famous ? FAMOUS_BONUS : 0);
+  let best = null;
+  for (const p of draft.poems) {
+    if (sigKey(p.signature) !== key) continue;
+    const s = score(p);
+    if (!best || s > best.s) best = { p, s };
+  }
+  return best.p;
+}
+
+function yunGroupsOf(rhymes, p) {
+  if (!needsGroups(rhymes)) return [];
+  return rhymes.groups.map((g, i) => ({
+    no: i + 1,
+    pian: p > 0 && g.feet[0] >= p ? 2 : 1,
+    tone: groupLabel(g),
+    feet: g.feet.map((k) => k + 1),
+  }));
+}
+
+function buildBody(title, draft, book, mend) {
+  const { signature } = draft;
+  const poemChars = draft.poems.map(charsOf);
+  const rules = deriveRules(signature, poemChars, book);
+  const rhymes = deriveRhymes(signature, poemChars, book, mend.notFeet);
+  const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
+  const example = exampleOf(draft, rules.flat(), book);
+  const tips = sentenceTips(signature, poemChars, rules, rhymes);
+  return {
+    body: {
+      title,
+      subtitle: subtitle(signature, rhymes.codes, rhymes.groups, stanza),
+      author: example.author,
+      sentenceNum: signature.length,
+      sentences: signature.map((num, k) => ({
+        num,
+        text: example.sentences[k].chars.join('') + example.sentences[k].mark,
+        rule: rhymes.codes[k] === YUN.NONE ? rules[k] : [...rules[k], rhymes.codes[k]],
+        tip: tips[k],
+      })),
+      yunGroups: yunGroupsOf(rhymes, stanza),
+    },
+    poems: draft.poems.length,
+    famous: draft.poems.some((p) => p.famous),
+    count: signature.reduce((a, b) => a + b, 0),
+  };
+}
+
+// Every body of one tune, the most attested first (a famous poem's body
+// first among equals). A mend applies to the first body of its length.
+function deriveTune(title, poems, book, mends) {
+  const drafts = keptLengths(poems).flatMap(([, group]) => bodiesOfLength(group, book));
+  const mended = new Set();
+  return drafts
+    .map((d) => {
+      const count = d.signature.reduce((a, b) => a + b, 0);
+      const mend = mended.has(count) ? undefined : mends.find((m) => m.count === count);
+      if (mend) mended.add(count);
+      return buildBody(title, d, book, mend || {});
+    })
+    .sort((a, b) => b.poems - a.poems || b.famous - a.famous || b.count - a.count);
+}
+
+module.exports = { deriveTune, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FRAGMENT_ABOVE, FAMOUS_BONUS, RULE };

@@ -1,0 +1,86 @@
+#!/usr/bin/env node
+'use strict';
+// Validation of the tune bodies on the held-out tenth of the corpus, through
+// the checker itself: build/cipai-check (built with the project) runs verify
+// and match on every held-out poem, and this script prints the shares of
+// poems whose tune is found, whose length fits a body, whose best credit is
+// at least 90, whose rhymes are judged consistent, and whose tune match
+// names first and among its first five.
+//
+//   node validate.js [--checker PATH] [--data DIR] [--sample N]
+//
+// --sample N checks every N-th held-out poem only (a quick run).
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { loadPoems, UNKNOWN_TUNE } = require('./lib/corpus');
+
+const REPO = path.resolve(__dirname, '..', '..');
+const TARGETS = { lengthFit: 0.9, credit90OfFitting: 0.85, top5: 0.9 };
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i > 0 && process.argv[i + 1] ? process.argv[i + 1] : fallback;
+}
+
+function knownTitles(dataDir) {
+  const { names } = JSON.parse(fs.readFileSync(path.join(dataDir, 'cinames.json'), 'utf8'));
+  return new Set(names.map((n) => n.title));
+}
+
+// One line per poem: verify against its own tune, then match.
+function runChecks(checker, dataDir, poems) {
+  const input = poems.map((p) => `${p.title}\t${p.text.replace(/[\t\n]/g, '')}`).join('\n') + '\n';
+  const out = execFileSync(checker, [dataDir], { input, maxBuffer: 1 << 28 }).toString('utf8');
+  // The loader announces the shi formats on standard output: only result
+  // lines count.
+  const lines = out.split('\n').filter((line) => /^[01]\t/.test(line));
+  return lines.map((line) => {
+    const [fits, credit, rhymeOk, titles] = line.split('\t');
+    return { fits: fits === '1', credit: Number(credit), rhymeOk: rhymeOk === '1', matched: titles ? titles.split('|') : [] };
+  });
+}
+
+function verdicts(poem, run, titles) {
+  const named = run.matched.slice(0, 5);
+  return {
+    found: titles.has(poem.title),
+    fits: run.fits,
+    credit90: run.fits && run.credit >= 90,
+    rhymeOk: run.fits && run.rhymeOk,
+    top1: named[0] === poem.title,
+    top5: named.includes(poem.title),
+  };
+}
+
+const share = (n, d) => (d ? `${((100 * n) / d).toFixed(1)}%` : '-');
+
+function report(results) {
+  const count = (rs, key) => rs.filter((r) => r[key]).length;
+  const lines = [];
+  const table = (label, rs) => {
+    const fitting = rs.filter((r) => r.fits);
+    lines.push(`${label}: ${rs.length} poems`);
+    lines.push(`  tune found        ${share(count(rs, 'found'), rs.length)}`);
+    lines.push(`  length fits       ${share(fitting.length, rs.length)}   (target ${TARGETS.lengthFit * 100}%)`);
+    lines.push(`  credit >= 90      ${share(count(fitting, 'credit90'), fitting.length)} of fitting   (target ${TARGETS.credit90OfFitting * 100}%)`);
+    lines.push(`  rhymes consistent ${share(count(fitting, 'rhymeOk'), fitting.length)} of fitting`);
+    lines.push(`  match top-1       ${share(count(rs, 'top1'), rs.length)}; of fitting ${share(count(fitting, 'top1'), fitting.length)}`);
+    lines.push(`  match top-5       ${share(count(rs, 'top5'), rs.length)}; of fitting ${share(count(fitting, 'top5'), fitting.length)}   (target ${TARGETS.top5 * 100}%)`);
+  };
+  table('held-out poems of known tune', results.map((x) => x.r));
+  table('  of which undamaged', results.filter((x) => !x.poem.damaged).map((x) => x.r));
+  return lines.join('\n');
+}
+
+function main() {
+  const checker = path.resolve(option('--checker', path.join(REPO, 'build', 'cipai-check')));
+  const dataDir = path.resolve(option('--data', path.join(REPO, 'data')));
+  const every = Number(option('--sample', '1'));
+  const poems = loadPoems().filter((p) => p.heldOut && p.title !== UNKNOWN_TUNE).filter((_, i) => i % every === 0);
+  const titles = knownTitles(dataDir);
+  const runs = runChecks(checker, dataDir, poems);
+  console.log(report(poems.map((poem, i) => ({ poem, r: verdicts(poem, runs[i], titles) }))));
+}
+
+main();
