@@ -2,6 +2,8 @@
 // against a tune with five bodies of that length (verify), and the same text
 // against a table of 3,000 bodies, 25 of them of that length (match). match
 // should cost about what verify costs per body, times the bodies it checks.
+// Also the rhyme analysis of one body with thousands of rhyme feet, whose
+// cost should grow in step with the number of feet.
 #include <benchmark/benchmark.h>
 #include <json/json.h>
 
@@ -166,5 +168,48 @@ void BM_MatchThreeThousandBodies(benchmark::State& state) {
     state.counters["tableBodies"] = static_cast<double>(e.bodies.size());
 }
 BENCHMARK(BM_MatchThreeThousandBodies)->Unit(benchmark::kMicrosecond);
+
+// A body of `feet` one-character sentences that all rhyme, and the sentence
+// details the tone check would give it for a text of foot characters.
+struct RhymedBody {
+    ci::Body body;
+    ci::VerifyResult::BodyResult checked;
+};
+
+RhymedBody rhymedBody(int feet, bool alternateTones) {
+    RhymedBody out;
+    for (int i = 0; i < feet; ++i) {
+        const bool oblique = alternateTones && i % 2 == 1;
+        const bool secondHalf = !alternateTones && i >= feet / 2;
+        // 词林正韵 group 0 (level, 第一部), group 1 (oblique, 第一部) or group 12 (level, 第七部).
+        const int group = oblique ? 1 : secondHalf ? 12 : 0;
+        ci::VerifyResult::BodyResult::SentenceDetail detail;
+        detail.yunType = oblique ? 1 : 2;
+        detail.footChar = hanzi(group * kCilinGroupSize);
+        out.checked.sentenceDetails.push_back(detail);
+        out.body.sentences.push_back(ci::Sentence{1, "", {2, static_cast<std::uint8_t>(detail.yunType)}, ""});
+    }
+    return out;
+}
+
+void runRhymeAnalysis(benchmark::State& state, bool alternateTones) {
+    const ci::Engine& e = engine();
+    const RhymedBody rhymed = rhymedBody(static_cast<int>(state.range(0)), alternateTones);
+    for (auto _ : state) {
+        ci::VerifyResult::BodyResult result = rhymed.checked;
+        e.analyzeRhyme(result, rhymed.body);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// Level and oblique rhymes in turn: every foot opens a segment of its own.
+void BM_RhymeAnalysisSegmentPerFoot(benchmark::State& state) { runRhymeAnalysis(state, true); }
+BENCHMARK(BM_RhymeAnalysisSegmentPerFoot)->RangeMultiplier(4)->Range(1 << 8, 1 << 14)->Complexity();
+
+// One segment whose first half rhymes on 第一部 and second half on 第七部:
+// nothing is common to all feet, and every foot is judged against the rest.
+void BM_RhymeAnalysisTwoRhymesInOneSegment(benchmark::State& state) { runRhymeAnalysis(state, false); }
+BENCHMARK(BM_RhymeAnalysisTwoRhymesInOneSegment)->RangeMultiplier(4)->Range(1 << 8, 1 << 14)->Complexity();
 
 }  // namespace

@@ -196,7 +196,65 @@ struct ShiResult {
 // Tune finder: request and result
 // ---------------------------------------------------------------------------
 
-// (FindOptions, FindResult)
+// What the finder looks for; a request starts from these defaults.
+struct FindOptions {
+    bool ruOK = true;                 // carried with the request; changes no result
+    bool allowFill = true;            // a body may have sentences left for the writer
+    bool allowDrop = true;            // input sentences that fit nowhere may be left out
+    bool commonFirst = true;          // common tunes first among otherwise equal candidates
+    std::int32_t zhiMin = 0;          // bounds on the body's characters; 0: none
+    std::int32_t zhiMax = 0;
+    std::int32_t juMin = 0;           // bounds on the body's sentences; 0: none
+    std::int32_t juMax = 0;
+    std::string yun;                  // "ping", "zhe", "huan", anything else: no condition
+    std::int32_t densMode = 0;        // 1: rhymes per 100 characters, 2: per 100 sentences
+    double densMin = 0;
+    double densMax = 0;
+    std::int32_t limit = 30;          // below 1 means 30
+};
+
+struct FindResult {
+    // One body sentence, with the input sentence placed there, if any.
+    struct Slot {
+        std::int32_t inputIndex = -1;
+        std::string text;
+        std::string actualStr;
+        std::string ruleStr;
+        std::string example;
+        std::int32_t num = 0;
+        std::int32_t yunType = 0;
+        std::string yunTypeName;
+        std::string tip;
+    };
+    // One body that can hold the input.
+    struct Candidate {
+        std::string title;
+        std::string subtitle;
+        std::string author;
+        std::int32_t sentenceNum = 0;
+        std::int32_t totalChars = 0;
+        std::int32_t placed = 0;
+        std::int32_t needFill = 0;
+        std::int32_t placedChars = 0;
+        std::int32_t fillChars = 0;
+        std::int32_t myChars = 0;
+        double ratio = 0.0;
+        bool common = false;
+        std::vector<Slot> slots;
+    };
+
+    bool found = false;
+    std::string message;
+    std::int32_t inputSentences = 0;
+    std::vector<std::string> input;
+    std::vector<std::string> inputActual;
+    std::string unknowWords;
+    std::string yunBothChars;
+    std::string pinBothChars;
+    std::vector<Candidate> candidates;
+    std::int32_t totalMatched = 0;
+    bool dropNeeded = false;
+};
 
 // ---------------------------------------------------------------------------
 // The engine
@@ -274,7 +332,7 @@ public:
 
     // ---- shi checker and tune finder ----
     bool verifyShi(const std::string& text, ShiResult& result) const;
-    // (findCipai)
+    FindResult findCipai(const std::string& text, const FindOptions& options) const;
 
     // ---- tables, in file order ----
     // Filled by load and only read afterwards: the character lookups answer

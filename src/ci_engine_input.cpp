@@ -5,15 +5,14 @@
 
 namespace ci {
 
-namespace {
-
-// The ci checks take U+4000 to U+9FFF: three bytes with a lead byte 0xE4 to
-// 0xE9. Everything else (punctuation, Latin text, other CJK blocks) drops out.
+// Everything else (punctuation, Latin text, other CJK blocks) drops out.
 bool isCiHanzi(const std::string& ch) {
     if (ch.size() != 3) return false;
     const auto lead = static_cast<unsigned char>(ch[0]);
     return lead >= 0xE4 && lead <= 0xE9;
 }
+
+namespace {
 
 // Character tone codes.
 const std::uint8_t kNoReading = 0;

@@ -172,15 +172,28 @@ void fillOtherNames(const std::vector<NameEntry>& names, VerifyResult& result) {
     }
 }
 
-// The ci checks count a character when it lies in U+4000 to U+9FFF.
-bool isCiHanzi(const std::string& ch) {
-    const auto lead = ch.empty() ? 0 : static_cast<unsigned char>(ch[0]);
-    return ch.size() == 3 && lead >= 0xE4 && lead <= 0xE9;
-}
-
 std::int32_t countCiHanzi(const std::string& text) {
     const std::vector<std::string> chars = utf8_split(text);
     return static_cast<std::int32_t>(std::count_if(chars.begin(), chars.end(), isCiHanzi));
+}
+
+// The positions a body lays a text on: every sentence's length, counted
+// without the wrap-around of the stored character count; a sentence of
+// negative length takes none.
+std::int64_t positionsOf(const Body& body) {
+    std::int64_t positions = 0;
+    for (const Sentence& sentence : body.sentences) positions += std::max<std::int64_t>(sentence.num, 0);
+    return positions;
+}
+
+// Whether a body is checked against a text of `count` characters: its
+// character count must be the text's, and its sentences must hold no more
+// positions than the text has characters. In sound data the two counts are
+// the same; negative or wrapping sentence lengths can make them differ by
+// billions, and laying a text on such a body would take time and memory out
+// of all proportion to the text.
+bool bodyTakesCount(const Body& body, std::int32_t count) {
+    return body.number == count && positionsOf(body) <= count;
 }
 
 // Cuts the tone codes into the slices that the body's sentences would take
@@ -251,7 +264,7 @@ VerifyResult Engine::verify(const std::string& tuneName, const std::string& text
     const std::int32_t count = countCiHanzi(stripped);
     std::vector<const Body*> kept;
     std::copy_if(found.begin(), found.end(), std::back_inserter(kept),
-                 [count](const Body* body) { return body->number == count; });
+                 [count](const Body* body) { return bodyTakesCount(*body, count); });
     if (kept.empty()) {
         result.message = "词牌[" + name + "]要求的汉字个数与您输入的字数不符";
         return result;
@@ -290,7 +303,7 @@ VerifyResult Engine::match(const std::string& text) const {
     std::vector<Cand> cands;
     std::vector<std::vector<std::uint8_t>> toneGroups;
     for (const Body& body : bodies) {
-        if (body.number != input.hanziCount || body.sentenceNum <= 0) continue;
+        if (!bodyTakesCount(body, input.hanziCount) || body.sentenceNum <= 0) continue;
         if (!sliceBySentences(body, input.charTones, toneGroups) || !calcIsOK(toneGroups, body)) continue;
         cands.push_back(checkedCandidate(*this, body, input));
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct FootRhymes {
 
 struct Segment {
     std::string type;
+    std::vector<std::size_t> feet;  // indices into the body result's rhyme feet, in order
     IndexSet exampleParts;   // parts the example poem rhymes on at this segment's feet
     IndexSet exampleGroups;  // 平水韵 groups of the same example characters
 };
@@ -105,7 +107,7 @@ private:
     }
 
     std::int32_t openSegment(const std::string& type) {
-        segments_.push_back(Segment{type, {}, {}});
+        segments_.push_back(Segment{type, {}, {}, {}});
         return static_cast<std::int32_t>(segments_.size() - 1);
     }
 
@@ -139,6 +141,7 @@ private:
             if (seg < 0) continue;
             RhymeFoot foot{static_cast<std::int32_t>(i), seg, detail.footChar, "", "", false};
             rhymes_.push_back(lookUpFoot(foot));
+            segments_[seg].feet.push_back(result_.rhymeFeet.size());
             result_.rhymeFeet.push_back(std::move(foot));
         }
     }
@@ -187,8 +190,8 @@ private:
 
     std::vector<std::size_t> usableFeetOf(std::size_t s) const {
         std::vector<std::size_t> feet;
-        for (std::size_t f = 0; f < rhymes_.size(); ++f) {
-            if (static_cast<std::size_t>(result_.rhymeFeet[f].seg) == s && rhymes_[f].usable()) feet.push_back(f);
+        for (std::size_t f : segments_[s].feet) {
+            if (rhymes_[f].usable()) feet.push_back(f);
         }
         return feet;
     }
@@ -235,11 +238,11 @@ private:
     std::string judgeByCommonPart(std::size_t s, const IndexSet& parts, RhymeSeg& seg) const {
         seg.top = static_cast<std::int32_t>(parts.size());
         seg.bu = buFolder(parts.front());
-        const auto& feet = result_.rhymeFeet;
-        const auto first = std::find_if(feet.begin(), feet.end(), [&](const RhymeFoot& foot) {
-            return static_cast<std::size_t>(foot.seg) == s && foot.bu.find(seg.bu) != std::string::npos;
+        const auto& feet = segments_[s].feet;
+        const auto first = std::find_if(feet.begin(), feet.end(), [&](std::size_t f) {
+            return result_.rhymeFeet[f].bu.find(seg.bu) != std::string::npos;
         });
-        if (first != feet.end()) seg.buLabel = first->buLabel;
+        if (first != feet.end()) seg.buLabel = result_.rhymeFeet[*first].buLabel;
         return seg.buLabel.empty() ? seg.bu : seg.buLabel;
     }
 
@@ -268,14 +271,28 @@ private:
         return joined(items, "、");
     }
 
-    // A foot is bad when it rhymes with no other foot of its segment.
-    void markBadFeet(const std::vector<std::size_t>& feet) {
+    // How many of the feet hold each part (or group); a foot lists each once.
+    std::map<std::int32_t, int> holdersOf(const std::vector<std::size_t>& feet, IndexSet FootRhymes::*member) const {
+        std::map<std::int32_t, int> holders;
         for (std::size_t f : feet) {
-            const bool rhymesWithAnother = std::any_of(feet.begin(), feet.end(), [&](std::size_t o) {
-                return o != f && (sharesAny(rhymes_[f].parts, rhymes_[o].parts) ||
-                                  sharesAny(rhymes_[f].groups, rhymes_[o].groups));
-            });
-            if (rhymesWithAnother) continue;
+            for (std::int32_t v : rhymes_[f].*member) ++holders[v];
+        }
+        return holders;
+    }
+
+    static bool heldByAnother(const IndexSet& own, const std::map<std::int32_t, int>& holders) {
+        return std::any_of(own.begin(), own.end(), [&](std::int32_t v) { return holders.at(v) > 1; });
+    }
+
+    // A foot is bad when it rhymes with no other foot of its segment: no
+    // other foot holds one of its parts or one of its groups.
+    void markBadFeet(const std::vector<std::size_t>& feet) {
+        const auto partHolders = holdersOf(feet, &FootRhymes::parts);
+        const auto groupHolders = holdersOf(feet, &FootRhymes::groups);
+        for (std::size_t f : feet) {
+            if (heldByAnother(rhymes_[f].parts, partHolders) || heldByAnother(rhymes_[f].groups, groupHolders)) {
+                continue;
+            }
             RhymeFoot& foot = result_.rhymeFeet[f];
             foot.bad = true;
             result_.rhymeOk = false;

@@ -1,11 +1,13 @@
 // Checking a text against a named tune, and identifying the tune of a text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "ci_check_fixture.h"
+#include "engine_test_support.h"
 
 namespace {
 
@@ -166,6 +168,51 @@ TEST(Match, EmptyBodyTableFindsNothing) {
     EXPECT_EQ(empty.match(kTen).message, "未找到匹配结果");
 }
 
+// A body of 捣练子 as cipai.json gives it: its stored sentence count and the
+// lengths of its sentences, each with a rule list of level positions.
+struct StoredBody {
+    const char* subtitle;
+    std::int32_t sentenceNum;
+    std::vector<std::int64_t> nums;
+};
+
+std::string cipaiJson(const std::vector<StoredBody>& bodies) {
+    std::string json = R"({"bodies": [)";
+    for (std::size_t b = 0; b < bodies.size(); ++b) {
+        json += std::string(b > 0 ? ", " : "") + R"({"title": "捣练子", "subtitle": ")" + bodies[b].subtitle +
+                R"(", "sentenceNum": )" + std::to_string(bodies[b].sentenceNum) + R"(, "sentences": [)";
+        for (std::size_t i = 0; i < bodies[b].nums.size(); ++i) {
+            json += std::string(i > 0 ? ", " : "") + R"({"num": )" + std::to_string(bodies[b].nums[i]) +
+                    R"(, "rule": [2, 2, 2, 2, 2]})";
+        }
+        json += "]}";
+    }
+    return json + "]}";
+}
+
+// Sentence lengths that cancel out (negative ones, or ones whose sum wraps
+// around) give a body the text's character count while its sentences hold
+// far more positions than the text has characters. Only the sound body is
+// checked; laying the text on the others would take time and memory out of
+// all proportion to the text.
+TEST(OddBodies, OnlyBodiesWhosePositionsTheTextFillsAreChecked) {
+    enginetest::DataDir dir("ci");
+    dir.write("cipai.json", cipaiJson({{"sound", 2, {5, 5}},
+                                       {"negative sentence", 3, {5, -1, 6}},
+                                       {"cancelling lengths", 3, {10, 3000000, -3000000}},
+                                       {"uncounted sentences", 1, {10, 3000000, -3000000}},
+                                       {"wrapping lengths", 3, {2147483647, 2147483647, 12}},
+                                       {"uncounted huge lengths", 1, {10, 2147483647, -2147483647}}}));
+    ci::Engine engine;
+    ASSERT_TRUE(engine.load(dir.path()));
+    for (const ci::Body& body : engine.bodies) ASSERT_EQ(body.number, 10);
+
+    const VerifyResult verified = engine.verify("捣练子", kTen);
+    EXPECT_EQ(indicesOf(verified), (std::vector<int>{0}));
+    EXPECT_EQ(verified.totalBodies, 6);
+    EXPECT_EQ(indicesOf(engine.match(kTen)), (std::vector<int>{0}));
+}
+
 struct FitCase {
     const char* name;
     std::vector<std::size_t> groupLengths;
@@ -195,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalcIsOkTest,
                                            FitCase{"MoreGroupsThanSentenceCount", {5, 5}, {5, 5}, 1, false},
                                            FitCase{"WalksOnlyTheCountedSentences", {5}, {4, 5}, 1, false},
                                            FitCase{"NeverPastTheSentenceList", {5, 5}, {5}, 3, false},
+                                           FitCase{"NegativeSentenceCountTakesNothing", {5}, {5}, -1, false},
                                            FitCase{"EmptyGroupFitsEmptySentence", {0}, {0}, 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,571 @@
+// The tune finder: sentences of the input, the body filters, the fit of a
+// sentence, the placement into a body, the candidates and their order.
+// Bodies are written as rule strings: one digit per position (1 oblique,
+// 2 level, 3 and 4 free, 0 none), then an optional "/" and a rhyme type.
+#include "ci_engine.h"
+#include "ci_engine_internal.h"
+#include "shi_books.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using Slots = std::vector<std::int32_t>;
+
+const char* const kNoHanzi = "没有可识别的汉字";
+const char* const kDropWouldHelp = "没有词牌能原样容纳你的全部句子（可放开「允许舍句」再试）";
+const char* const kNothingFound = "没有找到合适的词牌";
+
+ci::Sentence sentence(const std::string& rules) {
+    ci::Sentence s;
+    const std::size_t slash = rules.find('/');
+    for (std::size_t i = 0; i < rules.size() && i != slash; ++i) s.rule.push_back(rules[i] - '0');
+    s.num = static_cast<std::int32_t>(s.rule.size());
+    if (slash != std::string::npos) s.rule.push_back(rules[slash + 1] - '0');
+    s.text = "例" + std::to_string(s.num);
+    s.tip = "提示" + rules;
+    return s;
+}
+
+ci::Body body(const std::string& title, const Texts& sentenceRules) {
+    ci::Body b;
+    b.title = title;
+    b.subtitle = title + "体";
+    b.author = "某人";
+    for (const std::string& rules : sentenceRules) {
+        b.sentences.push_back(sentence(rules));
+        b.number += b.sentences.back().num;
+    }
+    b.sentenceNum = static_cast<std::int32_t>(b.sentences.size());
+    return b;
+}
+
+std::unique_ptr<ci::Engine> booksWithBodies(std::vector<ci::Body> bodies) {
+    auto engine = loadBooks();
+    engine->bodies = std::move(bodies);
+    return engine;
+}
+
+const ci::Engine& books() {
+    static const std::unique_ptr<ci::Engine> engine = loadBooks();
+    return *engine;
+}
+
+ci::FindOptions defaults() { return ci::FindOptions(); }
+
+ci::FindOptions without(bool ci::FindOptions::*flag) {
+    ci::FindOptions options;
+    options.*flag = false;
+    return options;
+}
+
+Texts titlesOf(const ci::FindResult& result) {
+    Texts titles;
+    for (const ci::FindResult::Candidate& c : result.candidates) titles.push_back(c.title);
+    return titles;
+}
+
+Slots placementOf(const ci::FindResult::Candidate& candidate) {
+    Slots slots;
+    for (const ci::FindResult::Slot& slot : candidate.slots) slots.push_back(slot.inputIndex);
+    return slots;
+}
+
+// --- Input sentences -------------------------------------------------------
+
+struct InputCase {
+    const char* name;
+    std::string text;
+    std::string message;
+    Texts input;
+    Texts inputActual;
+    std::string unknowWords;
+    std::string yunBothChars;
+    std::string pinBothChars;
+};
+
+class FindInput : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(FindInput, SplitsAndSignsTheSentences) {
+    const InputCase& c = GetParam();
+    const ci::FindResult result = books().findCipai(c.text, defaults());
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(result.inputSentences, static_cast<std::int32_t>(c.input.size()));
+    EXPECT_EQ(result.input, c.input);
+    EXPECT_EQ(result.inputActual, c.inputActual);
+    EXPECT_EQ(result.unknowWords, c.unknowWords);
+    EXPECT_EQ(result.yunBothChars, c.yunBothChars);
+    EXPECT_EQ(result.pinBothChars, c.pinBothChars);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FindInput,
+    ::testing::Values(
+        InputCase{"Empty", "", kNoHanzi, {}, {}, "", "", ""},
+        InputCase{"SeparatorsOnly", "，，\xE3\x80\x80\xE3\x80\x80，\r\n", kNoHanzi, {}, {}, "", "", ""},
+        InputCase{"LatinOnly", "abc, def", kNoHanzi, {}, {}, "", "", ""},
+        // Codes 2 1 5 | 6 7 8 0 | 1 (entering); both-tone characters show "?".
+        InputCase{"AllToneCodes", "平仄兼，甲乙丙某。入", "", {"平仄兼", "甲乙丙某", "入"},
+                  {"○●?", "○●?无", "●"}, "甲乙丙某", "兼", "丙"},
+        InputCase{"SeparatorRunsAndEnds", "。平平\r\n\r\n仄仄……", kNothingFound, {"平平", "仄仄"}, {"○○", "●●"},
+                  "", "", ""},
+        // Letters stay in the sentence but have no tone code.
+        InputCase{"LatinInsideASentence", "平a仄，x，东", kNothingFound, {"平a仄", "x", "东"}, {"○●", "", "○"}, "",
+                  "", ""},
+        InputCase{"OtherPunctuationStays", "「平」·仄", kNothingFound, {"「平」·仄"}, {"○●"}, "", "", ""}),
+    [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+
+TEST(FindInput, EverySeparatorEndsASentence) {
+    const Texts separators = {" ", "\xE3\x80\x80", ",", "，", ".", "．", "。", "、", ";", "；", ":", "：", "?",
+                              "？", "!", "！", "…", "—", "《", "》", "<", ">", "\r", "\n", "\t"};
+    for (const std::string& separator : separators) {
+        const ci::FindResult result = books().findCipai("平" + separator + "仄", defaults());
+        EXPECT_EQ(result.input, (Texts{"平", "仄"})) << "separator " << separator;
+    }
+}
+
+TEST(FindInput, ATruncatedTailIsPartOfTheLastSentence) {
+    const ci::FindResult result = books().findCipai("平，仄\xE4\xB8", defaults());
+    EXPECT_EQ(result.input, (Texts{"平", "仄\xE4\xB8"}));
+    EXPECT_EQ(result.inputActual, (Texts{"○", "●"}));
+}
+
+// --- Fit of a sentence ----------------------------------------------------
+
+struct FitCase {
+    const char* name;
+    std::string character;
+    std::string rules;
+    bool fits;
+};
+
+class FindFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FindFit, OneCharacterUnderOneRule) {
+    const FitCase& c = GetParam();
+    const auto engine = booksWithBodies({body("调", {c.rules})});
+    const ci::FindResult result = engine->findCipai(c.character, without(&ci::FindOptions::allowDrop));
+    EXPECT_EQ(result.found, c.fits);
+    EXPECT_EQ(result.dropNeeded, !c.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, FindFit,
+    ::testing::Values(FitCase{"ObliqueUnderLevel", "仄", "2", false},
+                      FitCase{"EnteringUnderLevel", "入", "2", true},
+                      FitCase{"FallbackObliqueUnderLevel", "乙", "2", false},
+                      FitCase{"LevelUnderOblique", "平", "1", false},
+                      FitCase{"FallbackLevelUnderOblique", "甲", "1", false},
+                      FitCase{"EnteringUnderOblique", "入", "1", true},
+                      FitCase{"BothUnderOblique", "兼", "1", true},
+                      FitCase{"BothUnderLevel", "兼", "2", true},
+                      FitCase{"FallbackBothUnderOblique", "丙", "1", true},
+                      FitCase{"NoReadingUnderLevel", "某", "2", true},
+                      FitCase{"NoReadingUnderOblique", "某", "1", true},
+                      FitCase{"ObliqueUnderFree", "仄", "3", true},
+                      FitCase{"LevelUnderFree", "平", "4", true},
+                      FitCase{"LevelUnderNoRule", "平", "0", true},
+                      FitCase{"LevelUnderUnknownRule", "平", "9", true}),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+TEST(FindFit, MissingRuleCodesDemandNothing) {
+    ci::Body shortRules = body("调", {"1"});
+    shortRules.sentences[0].num = 3;
+    shortRules.number = 3;
+    const auto engine = booksWithBodies({shortRules});
+    EXPECT_TRUE(engine->findCipai("仄平平", defaults()).found);
+    EXPECT_FALSE(engine->findCipai("平平平", defaults()).found);
+}
+
+TEST(FindFit, LengthMustEqualTheSentence) {
+    const auto engine = booksWithBodies({body("调", {"333"}), body("空", {""})});
+    EXPECT_FALSE(engine->findCipai("平平", defaults()).found);
+    // A sentence without a Chinese character fits only an empty body sentence.
+    const ci::FindResult result = engine->findCipai("abc，平平平", defaults());
+    EXPECT_EQ(titlesOf(result), (Texts{"调", "空"}));
+    EXPECT_EQ(placementOf(result.candidates[1]), (Slots{0}));
+}
+
+// --- Filters --------------------------------------------------------------
+
+struct FilterCase {
+    const char* name;
+    ci::FindOptions options;
+    bool kept;
+};
+
+ci::FindOptions with(void (*set)(ci::FindOptions&)) {
+    ci::FindOptions options;
+    set(options);
+    return options;
+}
+
+// The body: 4 sentences of 2 free positions (8 characters), the second a
+// level rhyme, the fourth an oblique rhyme; input: two sentences.
+ci::Body filteredBody() { return body("调", {"44", "44/2", "44", "44/1"}); }
+
+class FindFilter : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(FindFilter, KeepsOrPassesOverTheBody) {
+    const FilterCase& c = GetParam();
+    const auto engine = booksWithBodies({filteredBody()});
+    const ci::FindResult result = engine->findCipai("平平，仄仄", c.options);
+    EXPECT_EQ(result.found, c.kept);
+    EXPECT_EQ(result.message, c.kept ? "" : kNothingFound);
+    EXPECT_FALSE(result.dropNeeded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, FindFilter,
+    ::testing::Values(
+        FilterCase{"Defaults", defaults(), true},
+        FilterCase{"NoFillNeedsEqualCount", without(&ci::FindOptions::allowFill), false},
+        FilterCase{"ZhiMinEqual", with([](ci::FindOptions& o) { o.zhiMin = 8; }), true},
+        FilterCase{"ZhiMinAbove", with([](ci::FindOptions& o) { o.zhiMin = 9; }), false},
+        FilterCase{"ZhiMaxEqual", with([](ci::FindOptions& o) { o.zhiMax = 8; }), true},
+        FilterCase{"ZhiMaxBelow", with([](ci::FindOptions& o) { o.zhiMax = 7; }), false},
+        FilterCase{"ZhiMaxNegative", with([](ci::FindOptions& o) { o.zhiMax = -1; }), true},
+        FilterCase{"JuMinEqual", with([](ci::FindOptions& o) { o.juMin = 4; }), true},
+        FilterCase{"JuMinAbove", with([](ci::FindOptions& o) { o.juMin = 5; }), false},
+        FilterCase{"JuMaxEqual", with([](ci::FindOptions& o) { o.juMax = 4; }), true},
+        FilterCase{"JuMaxBelow", with([](ci::FindOptions& o) { o.juMax = 3; }), false},
+        FilterCase{"LevelRhyme", with([](ci::FindOptions& o) { o.yun = "ping"; }), true},
+        FilterCase{"ObliqueRhyme", with([](ci::FindOptions& o) { o.yun = "zhe"; }), true},
+        FilterCase{"NoRhymeChange", with([](ci::FindOptions& o) { o.yun = "huan"; }), false},
+        FilterCase{"RhymeKindIsCaseSensitive", with([](ci::FindOptions& o) { o.yun = "Huan"; }), true},
+        // Two rhymes over 8 characters: 25 per hundred.
+        FilterCase{"PerCharacterAtMin", with([](ci::FindOptions& o) { o.densMode = 1; o.densMin = 25; }), true},
+        FilterCase{"PerCharacterBelowMin", with([](ci::FindOptions& o) { o.densMode = 1; o.densMin = 25.5; }),
+                   false},
+        FilterCase{"PerCharacterAtMax", with([](ci::FindOptions& o) { o.densMode = 1; o.densMax = 25; }), true},
+        FilterCase{"PerCharacterAboveMax", with([](ci::FindOptions& o) { o.densMode = 1; o.densMax = 24.9; }),
+                   false},
+        // Two rhymes over 4 sentences: 50 per hundred.
+        FilterCase{"PerSentenceAtMin", with([](ci::FindOptions& o) { o.densMode = 2; o.densMin = 50; }), true},
+        FilterCase{"PerSentenceBelowMin", with([](ci::FindOptions& o) { o.densMode = 2; o.densMin = 51; }), false},
+        FilterCase{"PerSentenceAboveMax", with([](ci::FindOptions& o) { o.densMode = 2; o.densMax = 49; }), false},
+        FilterCase{"OtherModeNoBound", with([](ci::FindOptions& o) { o.densMode = 3; o.densMin = 99; }), true}),
+    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+TEST(FindFilter, SentenceCountAgainstTheInput) {
+    const auto engine = booksWithBodies({body("一句", {"44"}), body("两句", {"44", "44"}), body("三句", {"44", "44", "44"})});
+    const std::string text = "平平，仄仄";
+    EXPECT_EQ(titlesOf(engine->findCipai(text, defaults())), (Texts{"两句", "三句", "一句"}));
+    EXPECT_EQ(titlesOf(engine->findCipai(text, without(&ci::FindOptions::allowDrop))), (Texts{"两句", "三句"}));
+    ci::FindOptions exact = without(&ci::FindOptions::allowFill);
+    EXPECT_EQ(titlesOf(engine->findCipai(text, exact)), (Texts{"两句"}));
+    exact.allowDrop = false;
+    EXPECT_EQ(titlesOf(engine->findCipai(text, exact)), (Texts{"两句"}));
+}
+
+TEST(FindFilter, RhymeScanCoversSentencesPastTheCount) {
+    ci::Body b = body("调", {"44", "44", "44/7"});
+    b.sentenceNum = 2;
+    const auto engine = booksWithBodies({b});
+    const ci::FindResult result = engine->findCipai("平平，仄仄", with([](ci::FindOptions& o) { o.yun = "huan"; }));
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(result.candidates[0].slots.size(), 2u);
+}
+
+TEST(FindFilter, PerCharacterDensityNeedsCharacters) {
+    ci::Body b = filteredBody();
+    b.number = 0;
+    const auto engine = booksWithBodies({b});
+    const ci::FindOptions dense = with([](ci::FindOptions& o) { o.densMode = 1; o.densMin = 99; });
+    EXPECT_TRUE(engine->findCipai("平平，仄仄", dense).found);
+}
+
+struct CountCase {
+    const char* name;
+    std::int32_t sentenceNum;
+};
+
+class FindBadSentenceCount : public ::testing::TestWithParam<CountCase> {};
+
+// A body whose stated count is not positive or exceeds its sentences holds
+// nothing and is never read past its list.
+TEST_P(FindBadSentenceCount, PassesTheBodyOver) {
+    ci::Body b = body("坏", {"44", "44"});
+    b.sentenceNum = GetParam().sentenceNum;
+    const auto engine = booksWithBodies({b, body("好", {"44", "44"})});
+    const ci::FindResult result = engine->findCipai("平平，仄仄", defaults());
+    EXPECT_EQ(titlesOf(result), (Texts{"好"}));
+    EXPECT_EQ(result.totalMatched, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FindBadSentenceCount,
+                         ::testing::Values(CountCase{"Zero", 0}, CountCase{"Negative", -3},
+                                           CountCase{"OneMore", 3}, CountCase{"Huge", 2000000000}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// --- Placement and acceptance ---------------------------------------------
+
+struct PlacementCase {
+    const char* name;
+    Texts bodyRules;
+    std::string text;
+    bool allowDrop;
+    Slots placement;
+};
+
+class FindPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(FindPlacement, ReadsTheBestPlacementBack) {
+    const PlacementCase& c = GetParam();
+    const auto engine = booksWithBodies({body("调", c.bodyRules)});
+    ci::FindOptions options;
+    options.allowDrop = c.allowDrop;
+    const ci::FindResult result = engine->findCipai(c.text, options);
+    ASSERT_TRUE(result.found) << result.message;
+    EXPECT_EQ(placementOf(result.candidates[0]), c.placement);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, FindPlacement,
+    ::testing::Values(
+        PlacementCase{"EarliestBodySentence", {"22", "11", "22"}, "平平", true, {0, -1, -1}},
+        PlacementCase{"OnlyTheLastFits", {"11", "11", "22"}, "平平", true, {-1, -1, 0}},
+        PlacementCase{"GapsKeepTheOrder", {"11", "22", "11", "11"}, "平平，仄仄", false, {-1, 0, 1, -1}},
+        // Input 0 fits body sentence 1 only, input 1 body sentence 0 only:
+        // body sentence 0 is left empty rather than input 0 dropped.
+        PlacementCase{"EmptyBodySentenceBeforeDroppedInput", {"11", "22"}, "平平，仄仄", true, {-1, 0}},
+        PlacementCase{"DropsWhatFitsNowhere", {"22", "22"}, "仄仄，平平，平平", true, {1, 2}},
+        PlacementCase{"EnteringToneFillsALevelPosition", {"12"}, "仄入", false, {0}}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+TEST(FindAcceptance, WithoutDropAnUnplaceableBodySetsDropNeeded) {
+    const auto engine = booksWithBodies({body("倒序", {"11", "22"}), body("顺序", {"22", "11"})});
+    const ci::FindResult result = engine->findCipai("平平，仄仄", without(&ci::FindOptions::allowDrop));
+    EXPECT_EQ(titlesOf(result), (Texts{"顺序"}));
+    EXPECT_TRUE(result.dropNeeded);
+    EXPECT_EQ(result.message, "");
+}
+
+TEST(FindAcceptance, DropNeededMessage) {
+    const auto engine = booksWithBodies({body("倒序", {"11", "22"})});
+    const ci::FindResult result = engine->findCipai("平平，仄仄", without(&ci::FindOptions::allowDrop));
+    EXPECT_FALSE(result.found);
+    EXPECT_TRUE(result.dropNeeded);
+    EXPECT_EQ(result.message, kDropWouldHelp);
+    EXPECT_EQ(result.totalMatched, 0);
+    EXPECT_EQ(result.inputSentences, 2);
+    EXPECT_EQ(result.inputActual, (Texts{"○○", "●●"}));
+}
+
+TEST(FindAcceptance, WithDropABodyHoldingNothingIsPassedOverQuietly) {
+    const auto engine = booksWithBodies({body("调", {"12", "21"})});
+    const ci::FindResult result = engine->findCipai("平平，仄仄", defaults());
+    EXPECT_FALSE(result.found);
+    EXPECT_FALSE(result.dropNeeded);
+    EXPECT_EQ(result.message, kNothingFound);
+}
+
+TEST(FindAcceptance, NoBodiesAtAll) {
+    const auto engine = booksWithBodies({});
+    const ci::FindResult result = engine->findCipai("平平", defaults());
+    EXPECT_EQ(result.message, kNothingFound);
+    EXPECT_EQ(result.input, (Texts{"平平"}));
+}
+
+TEST(FindAcceptance, ExactCountWithDropLeavesSentencesEmpty) {
+    const auto engine = booksWithBodies({body("调", {"22", "11"})});
+    const ci::FindResult result = engine->findCipai("平平，平平", without(&ci::FindOptions::allowFill));
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(placementOf(result.candidates[0]), (Slots{0, -1}));
+}
+
+// --- Candidates -------------------------------------------------------------
+
+TEST(FindCandidate, DescribesTheBodyAndThePlacement) {
+    // The fixture's own body: 浣溪沙, two sentences of four.
+    const ci::FindResult result = books().findCipai("东仄平风，兼平仄动", defaults());
+    ASSERT_EQ(result.candidates.size(), 1u);
+    const ci::FindResult::Candidate& c = result.candidates[0];
+    EXPECT_EQ(c.title, "浣溪沙");
+    EXPECT_EQ(c.subtitle, "正体");
+    EXPECT_EQ(c.author, "晏殊");
+    EXPECT_EQ(c.sentenceNum, 2);
+    EXPECT_EQ(c.totalChars, 8);
+    EXPECT_EQ(c.placed, 2);
+    EXPECT_EQ(c.needFill, 0);
+    EXPECT_EQ(c.placedChars, 8);
+    EXPECT_EQ(c.fillChars, 0);
+    EXPECT_EQ(c.myChars, 8);
+    EXPECT_EQ(c.ratio, 100.0);
+    EXPECT_TRUE(c.common);
+    ASSERT_EQ(c.slots.size(), 2u);
+    const ci::FindResult::Slot& second = c.slots[1];
+    EXPECT_EQ(second.inputIndex, 1);
+    EXPECT_EQ(second.text, "兼平仄动");
+    EXPECT_EQ(second.ruleStr, "⊙○●●");
+    EXPECT_EQ(second.actualStr, "○○●●");
+    EXPECT_EQ(second.example, "去年天气");
+    EXPECT_EQ(second.num, 4);
+    EXPECT_EQ(second.yunType, 1);
+    EXPECT_EQ(second.yunTypeName, "仄韵");
+    EXPECT_EQ(second.tip, "韵");
+    EXPECT_EQ(c.slots[0].ruleStr, "◎●○○");
+    EXPECT_EQ(c.slots[0].yunType, 0);
+    EXPECT_EQ(c.slots[0].yunTypeName, "");
+    EXPECT_EQ(result.totalMatched, 1);
+    EXPECT_TRUE(result.found);
+}
+
+TEST(FindCandidate, EmptySlotsKeepTheBodySentence) {
+    const auto engine = booksWithBodies({body("调", {"22", "111/1", "22/2"})});
+    const ci::FindResult result = engine->findCipai("平平", defaults());
+    ASSERT_TRUE(result.found);
+    const ci::FindResult::Candidate& c = result.candidates[0];
+    EXPECT_EQ(c.placed, 1);
+    EXPECT_EQ(c.needFill, 2);
+    EXPECT_EQ(c.placedChars, 2);
+    EXPECT_EQ(c.fillChars, 5);
+    EXPECT_DOUBLE_EQ(c.ratio, 200.0 / 7);
+    const ci::FindResult::Slot& empty = c.slots[1];
+    EXPECT_EQ(empty.inputIndex, -1);
+    EXPECT_EQ(empty.text, "");
+    EXPECT_EQ(empty.actualStr, "");
+    EXPECT_EQ(empty.ruleStr, "●●●");
+    EXPECT_EQ(empty.example, "例3");
+    EXPECT_EQ(empty.yunTypeName, "仄韵");
+    EXPECT_EQ(empty.tip, "提示111/1");
+}
+
+TEST(FindCandidate, LeftOutInputCountsAgainst) {
+    const auto engine = booksWithBodies({body("调", {"22", "4"})});
+    const ci::FindResult result = engine->findCipai("平平，仄仄仄", defaults());
+    ASSERT_TRUE(result.found);
+    const ci::FindResult::Candidate& c = result.candidates[0];
+    EXPECT_EQ(c.myChars, 5);
+    EXPECT_EQ(c.placedChars, 2);
+    EXPECT_EQ(c.fillChars, 1);
+}
+
+TEST(FindCandidate, ShortRuleListsAndBothToneSigns) {
+    ci::Body b = body("调", {"13"});
+    b.sentences[0].num = 4;
+    b.number = 4;
+    const auto engine = booksWithBodies({b, body("另", {"24"})});
+    const ci::FindResult result = engine->findCipai("兼兼兼兼，兼兼", defaults());
+    ASSERT_EQ(result.candidates.size(), 2u);
+    const ci::FindResult::Slot& shortRules = result.candidates[0].slots[0];
+    EXPECT_EQ(shortRules.ruleStr, "●◎");
+    EXPECT_EQ(shortRules.actualStr, "●●??");
+    EXPECT_EQ(shortRules.yunType, 0);
+    EXPECT_EQ(result.candidates[1].slots[0].actualStr, "○○");
+}
+
+TEST(FindCandidate, RatioOfABodyWithoutCharactersIsZero) {
+    ci::Body b = body("调", {"22"});
+    b.number = 0;
+    const auto engine = booksWithBodies({b});
+    const ci::FindResult result = engine->findCipai("平平", defaults());
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(result.candidates[0].ratio, 0.0);
+}
+
+struct TitleCase {
+    const char* title;
+    bool common;
+};
+
+class FindCommonTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(FindCommonTitle, MatchesWholeTitlesOnly) {
+    EXPECT_EQ(ci::isCommonTitle(GetParam().title), GetParam().common);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, FindCommonTitle,
+                         ::testing::Values(TitleCase{"江城子", true}, TitleCase{"风流子", true},
+                                           TitleCase{"木兰花", true}, TitleCase{"减字木兰花", true},
+                                           TitleCase{"木兰花慢", true}, TitleCase{"暗香", true},
+                                           TitleCase{"木兰花令", false}, TitleCase{"江城", false},
+                                           TitleCase{"浣溪沙 ", false}, TitleCase{"", false}));
+
+// --- Ordering and limit ------------------------------------------------------
+
+struct OrderCase {
+    const char* name;
+    std::vector<ci::Body> bodies;   // in table order
+    std::string text;
+    bool commonFirst;
+    Texts order;
+};
+
+class FindOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(FindOrder, RanksTheCandidates) {
+    const OrderCase& c = GetParam();
+    const auto engine = booksWithBodies(c.bodies);
+    ci::FindOptions options;
+    options.commonFirst = c.commonFirst;
+    EXPECT_EQ(titlesOf(engine->findCipai(c.text, options)), c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FindOrder,
+    ::testing::Values(
+        // Score: 4 − 0 − 2 for the longer body against 4 − 0 − 0.
+        OrderCase{"ScoreFirst", {body("长", {"44", "44", "44"}), body("短", {"44", "44"})}, "平平，仄仄", true,
+                  {"短", "长"}},
+        // Both score 1 (input 平，平平): 60% of 5 placed against 100% of 2.
+        OrderCase{"RatioBeforePlaced", {body("全", {"4", "44", "11"}), body("半", {"44"})}, "平，平平", true,
+                  {"半", "全"}},
+        // Both score 0 and ratio 100 (input 平，仄，平平); two sentences placed against one.
+        OrderCase{"PlacedBeforeCommon", {body("浣溪沙", {"44"}), body("二句", {"4", "4"})}, "平，仄，平平", true,
+                  {"二句", "浣溪沙"}},
+        // Both score -3 and ratio 33.3 with one sentence placed (input 平，平平).
+        OrderCase{"CommonBeforeSize", {body("大", {"44", "4444"}), body("浣溪沙", {"4", "11"})}, "平，平平", true,
+                  {"浣溪沙", "大"}},
+        OrderCase{"SizeWhenCommonIgnored", {body("浣溪沙", {"44", "4444"}), body("小", {"4", "11"})}, "平，平平",
+                  false, {"小", "浣溪沙"}},
+        OrderCase{"CommonStillFilledButIgnored", {body("甲调", {"44"}), body("浣溪沙", {"44"})}, "平平", false,
+                  {"甲调", "浣溪沙"}},
+        OrderCase{"TiesKeepTableOrder", {body("丙调", {"44"}), body("甲调", {"44"}), body("乙调", {"44"})}, "平平",
+                  true, {"丙调", "甲调", "乙调"}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+struct LimitCase {
+    const char* name;
+    int bodies;
+    std::int32_t limit;
+    std::size_t returned;
+};
+
+class FindLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(FindLimit, CutsTheOrderedList) {
+    const LimitCase& c = GetParam();
+    std::vector<ci::Body> bodies;
+    // Growing bodies, so the best come first in table order too.
+    for (int i = 0; i < c.bodies; ++i) {
+        bodies.push_back(body("调" + std::to_string(i), Texts(1 + i % 7, "44")));
+    }
+    const auto engine = booksWithBodies(bodies);
+    ci::FindOptions options;
+    options.limit = c.limit;
+    const ci::FindResult result = engine->findCipai("平平", options);
+    EXPECT_EQ(result.totalMatched, c.bodies);
+    ASSERT_EQ(result.candidates.size(), c.returned);
+    EXPECT_EQ(result.candidates[0].title, "调0");
+    EXPECT_EQ(result.candidates[0].sentenceNum, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FindLimit,
+                         ::testing::Values(LimitCase{"One", 5, 1, 1}, LimitCase{"Two", 5, 2, 2},
+                                           LimitCase{"AboveTheCount", 5, 100, 5},
+                                           LimitCase{"ZeroMeansThirty", 35, 0, 30},
+                                           LimitCase{"NegativeMeansThirty", 35, -4, 30},
+                                           LimitCase{"DefaultThirty", 40, 30, 30}),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
