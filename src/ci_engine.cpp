@@ -16,4 +16,6 @@ std::shared_ptr<const LookupIndex> LookupIndex::build(const Engine& engine) {
     return index;
 }
 
+std::unique_ptr<Engine> scanningCopy(const Engine& engine) { return std::make_unique<Engine>(engine); }
+
 }  // namespace ci

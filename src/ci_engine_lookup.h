@@ -90,6 +90,11 @@ struct ReadingChainIndex {
     bool covers(const Engine& engine) const;
 };
 
+// A second engine with the same tables that answers every lookup by the
+// plain scans, since its tables are not the ones any index was built from:
+// the reference that the indexed engine's results and speed are held to.
+std::unique_ptr<Engine> scanningCopy(const Engine& engine);
+
 struct LookupIndex {
     BookIndex cilin;
     BookIndex pingShui;
