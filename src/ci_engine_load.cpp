@@ -98,9 +98,14 @@ bool read_json(const std::string& path, Json::Value& root) {
     std::string text;
     if (!read_file_all(path, text)) return false;
     // The pointer form parses the text in place; the string form would first
-    // copy the whole file.
-    Json::Reader reader;
-    return reader.parse(text.data(), text.data() + text.size(), root, true);
+    // copy the whole file. The reader throws, instead of failing, on arrays
+    // and objects nested deeper than it goes: such a file does not parse.
+    try {
+        Json::Reader reader;
+        return reader.parse(text.data(), text.data() + text.size(), root, true);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // ---- taking values by the kind the reader expects ----
