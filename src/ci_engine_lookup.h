@@ -45,11 +45,13 @@ private:
 // Groups of one rhyme book by the texts their cleaned lists contain. Since
 // the book lookups are byte-substring searches, the index holds every single
 // byte of the lists and every complete multi-byte character found at any
-// byte offset, which answers exactly the texts of those two shapes.
+// byte offset, which answers exactly the texts of those two shapes. Texts of
+// other shapes are searched in the cleaned lists, kept from the build.
 struct BookIndex {
     TableStamp stamp;
     std::array<std::vector<std::int32_t>, 256> groupsByByte;
     std::unordered_map<std::string, std::vector<std::int32_t>> groupsByChar;
+    std::vector<std::string> cleanedLists;  // per group: simplified, then traditional
 
     static BookIndex build(const std::vector<YunGroup>& groups);
     static BookIndex build(const std::vector<PingShuiGroup>& groups);
@@ -57,6 +59,8 @@ struct BookIndex {
     // The ascending indices of the groups holding text, or nullptr when the
     // text has a shape the index does not answer.
     const std::vector<std::int32_t>* groupsHolding(const std::string& text) const;
+    // The same answer for every text; false when no group holds it.
+    bool findGroups(const std::string& text, std::vector<std::int32_t>& out) const;
 };
 
 struct ToneFlags {
