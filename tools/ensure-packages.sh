@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
-# Usage: tools/ensure-packages.sh build|test|data
+# Usage: tools/ensure-packages.sh build|test|fuzz|data
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libjsoncpp-dev)
 test_packages=(libgtest-dev libbenchmark-dev)
 # the data generator (tools/datagen) reads Unihan from unicode-data and runs on Node.js
 data_packages=(unicode-data)
+# the fuzz targets (tests/fuzz) are built by clang and link libFuzzer
+fuzz_packages=(clang libclang-rt-14-dev)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
   wanted+=("${test_packages[@]}")
+elif [[ "${1:-build}" == fuzz ]]; then
+  wanted+=("${fuzz_packages[@]}")
 elif [[ "${1:-build}" == data ]]; then
   wanted=("${data_packages[@]}")
 fi
