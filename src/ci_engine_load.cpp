@@ -80,12 +80,6 @@ bool read_file_all(const std::string& path, std::string& out) {
     if (path.empty() || path.find('\0') != std::string::npos) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
-    // Sized once from the file's length, so the text is never moved.
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0) out.reserve(out.size() + static_cast<std::size_t>(size));
-        std::rewind(file);
-    }
     char chunk[65536];
     for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
         out.append(chunk, got);
