@@ -21,6 +21,14 @@ namespace {
 
 constexpr int kShards = 8;
 
+// The sanitizers slow the scans several times over; there every fourth poem
+// is enough to keep the comparison in the sanitized run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kPoemStep = 4;
+#else
+constexpr std::size_t kPoemStep = 1;
+#endif
+
 struct Poems {
     std::vector<Json::Value> ci;  // {"title", "text"}
     std::vector<std::string> shi;
@@ -93,7 +101,7 @@ class ScanEquivalence : public testing::TestWithParam<int> {};
 TEST_P(ScanEquivalence, CiChecksAndTheFinderReplyAlike) {
     const std::vector<Json::Value>& poems = samplePoems().ci;
     ASSERT_GT(poems.size(), 250u);
-    for (std::size_t i = GetParam(); i < poems.size(); i += kShards) {
+    for (std::size_t i = GetParam() * kPoemStep; i < poems.size(); i += kShards * kPoemStep) {
         expectSameReply(ApiVerify, WriteJson(poems[i]));
         expectSameReply(ApiFind, textRequest(poems[i]["text"].asString()));
     }
@@ -103,8 +111,8 @@ TEST_P(ScanEquivalence, CiChecksAndTheFinderReplyAlike) {
 // lookups, seconds a poem, so it runs on every tenth poem only.
 TEST_P(ScanEquivalence, TuneIdentificationRepliesAlike) {
     const std::vector<Json::Value>& poems = samplePoems().ci;
-    constexpr std::size_t kStride = 10;
-    for (std::size_t i = GetParam() * kStride; i < poems.size(); i += kShards * kStride) {
+    const std::size_t step = 10 * kPoemStep;
+    for (std::size_t i = GetParam() * step; i < poems.size(); i += kShards * step) {
         expectSameReply(ApiMatch, textRequest(poems[i]["text"].asString()));
     }
 }
@@ -112,7 +120,7 @@ TEST_P(ScanEquivalence, TuneIdentificationRepliesAlike) {
 TEST_P(ScanEquivalence, ShiChecksAndRhymeLookupsReplyAlike) {
     const std::vector<std::string>& poems = samplePoems().shi;
     ASSERT_GT(poems.size(), 50u);
-    for (std::size_t i = GetParam(); i < poems.size(); i += kShards) {
+    for (std::size_t i = GetParam() * kPoemStep; i < poems.size(); i += kShards * kPoemStep) {
         expectSameReply(ApiShi, textRequest(poems[i]));
         for (const std::string& ch : lineEnds(poems[i])) expectSameReply(ApiYun, "ch=" + ch);
     }
