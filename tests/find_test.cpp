@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ struct InputCase {
     std::string pinBothChars;
 };
 
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
 class FindInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(FindInput, SplitsAndSignsTheSentences) {
@@ -118,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"LatinInsideASentence", "平a仄，x，东", kNothingFound, {"平a仄", "x", "东"}, {"○●", "", "○"}, "",
                   "", ""},
         InputCase{"OtherPunctuationStays", "「平」·仄", kNothingFound, {"「平」·仄"}, {"○●"}, "", "", ""}),
-    [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(FindInput, EverySeparatorEndsASentence) {
     const Texts separators = {" ", "\xE3\x80\x80", ",", "，", ".", "．", "。", "、", ";", "；", ":", "：", "?",
@@ -143,6 +146,8 @@ struct FitCase {
     std::string rules;
     bool fits;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class FindFit : public ::testing::TestWithParam<FitCase> {};
 
@@ -171,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"LevelUnderFree", "平", "4", true},
                       FitCase{"LevelUnderNoRule", "平", "0", true},
                       FitCase{"LevelUnderUnknownRule", "平", "9", true}),
-    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(FindFit, MissingRuleCodesDemandNothing) {
     ci::Body shortRules = body("调", {"1"});
@@ -198,6 +203,8 @@ struct FilterCase {
     ci::FindOptions options;
     bool kept;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 ci::FindOptions with(void (*set)(ci::FindOptions&)) {
     ci::FindOptions options;
@@ -250,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"PerSentenceBelowMin", with([](ci::FindOptions& o) { o.densMode = 2; o.densMin = 51; }), false},
         FilterCase{"PerSentenceAboveMax", with([](ci::FindOptions& o) { o.densMode = 2; o.densMax = 49; }), false},
         FilterCase{"OtherModeNoBound", with([](ci::FindOptions& o) { o.densMode = 3; o.densMin = 99; }), true}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(FindFilter, SentenceCountAgainstTheInput) {
     const auto engine = booksWithBodies({body("一句", {"44"}), body("两句", {"44", "44"}), body("三句", {"44", "44", "44"})});
@@ -285,6 +292,8 @@ struct CountCase {
     std::int32_t sentenceNum;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 class FindBadSentenceCount : public ::testing::TestWithParam<CountCase> {};
 
 // A body whose stated count is not positive or exceeds its sentences holds
@@ -301,9 +310,7 @@ TEST_P(FindBadSentenceCount, PassesTheBodyOver) {
 INSTANTIATE_TEST_SUITE_P(Counts, FindBadSentenceCount,
                          ::testing::Values(CountCase{"Zero", 0}, CountCase{"Negative", -3},
                                            CountCase{"OneMore", 3}, CountCase{"Huge", 2000000000}),
-                         [](const ::testing::TestParamInfo<CountCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::PrintToStringParamName());
 
 // --- Placement and acceptance ---------------------------------------------
 
@@ -314,6 +321,8 @@ struct PlacementCase {
     bool allowDrop;
     Slots placement;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class FindPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -338,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"EmptyBodySentenceBeforeDroppedInput", {"11", "22"}, "平平，仄仄", true, {-1, 0}},
         PlacementCase{"DropsWhatFitsNowhere", {"22", "22"}, "仄仄，平平，平平", true, {1, 2}},
         PlacementCase{"EnteringToneFillsALevelPosition", {"12"}, "仄入", false, {0}}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(FindAcceptance, WithoutDropAnUnplaceableBodySetsDropNeeded) {
     const auto engine = booksWithBodies({body("倒序", {"11", "22"}), body("顺序", {"22", "11"})});
@@ -476,6 +485,8 @@ struct TitleCase {
     bool common;
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.title << (c.common ? " (common)" : " (not common)"); }
+
 class FindCommonTitle : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(FindCommonTitle, MatchesWholeTitlesOnly) {
@@ -498,6 +509,8 @@ struct OrderCase {
     bool commonFirst;
     Texts order;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class FindOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -530,7 +543,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"甲调", "浣溪沙"}},
         OrderCase{"TiesKeepTableOrder", {body("丙调", {"44"}), body("甲调", {"44"}), body("乙调", {"44"})}, "平平",
                   true, {"丙调", "甲调", "乙调"}}),
-    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 struct LimitCase {
     const char* name;
@@ -538,6 +551,8 @@ struct LimitCase {
     std::int32_t limit;
     std::size_t returned;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class FindLimit : public ::testing::TestWithParam<LimitCase> {};
 
@@ -564,8 +579,6 @@ INSTANTIATE_TEST_SUITE_P(Limits, FindLimit,
                                            LimitCase{"ZeroMeansThirty", 35, 0, 30},
                                            LimitCase{"NegativeMeansThirty", 35, -4, 30},
                                            LimitCase{"DefaultThirty", 40, 30, 30}),
-                         [](const ::testing::TestParamInfo<LimitCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
