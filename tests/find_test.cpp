@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -348,6 +350,87 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"DropsWhatFitsNowhere", {"22", "22"}, "仄仄，平平，平平", true, {1, 2}},
         PlacementCase{"EnteringToneFillsALevelPosition", {"12"}, "仄入", false, {0}}),
     ::testing::PrintToStringParamName());
+
+// The placement as the plain score table over every input and body sentence
+// gives it, for texts of 平 (level), 仄 (oblique), 入 (entering) and 某 (no
+// reading): the best count, and the input sentence of each body sentence.
+struct TablePlacement {
+    std::int32_t best = 0;
+    Slots slots;
+};
+
+bool charFits(const std::string& ch, char rule) {
+    return !((rule == '1' && ch == "平") || (rule == '2' && ch == "仄"));
+}
+
+TablePlacement placeByTable(const Texts& input, const Texts& bodyRules, bool allowDrop) {
+    constexpr std::int32_t kOut = -1000000;
+    const std::size_t n = input.size();
+    const std::size_t m = bodyRules.size();
+    auto fit = [&](std::size_t i, std::size_t k) {
+        const Texts chars = ci::utf8_split(input[i]);
+        if (chars.size() != bodyRules[k].size()) return false;
+        for (std::size_t j = 0; j < chars.size(); ++j) {
+            if (!charFits(chars[j], bodyRules[k][j])) return false;
+        }
+        return true;
+    };
+    std::vector<std::vector<std::int32_t>> dp(n + 1, std::vector<std::int32_t>(m + 1, kOut));
+    for (std::size_t k = 0; k <= m; ++k) dp[n][k] = 0;
+    for (std::size_t i = 0; i < n; ++i) dp[i][m] = allowDrop ? 0 : kOut;
+    for (std::size_t i = n; i-- > 0;) {
+        for (std::size_t k = m; k-- > 0;) {
+            std::int32_t d = dp[i][k + 1];
+            if (allowDrop) d = std::max(d, dp[i + 1][k]);
+            if (fit(i, k) && dp[i + 1][k + 1] >= -499999) d = std::max(d, dp[i + 1][k + 1] + 1);
+            dp[i][k] = d;
+        }
+    }
+    TablePlacement placement{dp[0][0], Slots(m, -1)};
+    for (std::size_t i = 0, k = 0; i < n && k < m;) {
+        if (fit(i, k) && dp[i + 1][k + 1] >= -499999 && dp[i + 1][k + 1] + 1 == dp[i][k]) {
+            placement.slots[k++] = static_cast<std::int32_t>(i++);
+        } else if (dp[i][k + 1] >= dp[i][k]) {
+            ++k;
+        } else {
+            ++i;
+        }
+    }
+    return placement;
+}
+
+TEST(FindPlacement, AgreesWithThePlainScoreTableOnRandomBodies) {
+    const auto engine = loadBooks();
+    std::mt19937 random(1729);
+    auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    const Texts chars = {"平", "仄", "入", "某"};
+    for (int round = 0; round < 3000; ++round) {
+        Texts bodyRules(1 + pick(8));
+        for (std::string& rules : bodyRules) {
+            rules.resize(1 + pick(3));
+            for (char& rule : rules) rule = "1234"[pick(4)];
+        }
+        Texts input(1 + pick(round < 2000 ? 6 : 40));
+        std::string text;
+        for (std::string& sentence : input) {
+            for (std::size_t j = 1 + pick(3); j > 0; --j) sentence += chars[pick(chars.size())];
+            text += sentence + "，";
+        }
+        const bool allowDrop = random() % 2 == 0;
+        engine->bodies = {body("调", bodyRules)};
+        ci::FindOptions options;
+        options.allowDrop = allowDrop;
+        const ci::FindResult result = engine->findCipai(text, options);
+        if (!allowDrop && bodyRules.size() < input.size()) continue;
+        const TablePlacement expected = placeByTable(input, bodyRules, allowDrop);
+        const bool accepted = expected.best >= static_cast<std::int32_t>(input.size()) || (allowDrop && expected.best > 0);
+        ASSERT_EQ(result.found, accepted) << text << " round " << round;
+        EXPECT_EQ(result.dropNeeded, !allowDrop && !accepted) << text;
+        if (!accepted) continue;
+        EXPECT_EQ(result.candidates[0].placed, expected.best) << text;
+        EXPECT_EQ(placementOf(result.candidates[0]), expected.slots) << text << " round " << round;
+    }
+}
 
 TEST(FindAcceptance, WithoutDropAnUnplaceableBodySetsDropNeeded) {
     const auto engine = booksWithBodies({body("倒序", {"11", "22"}), body("顺序", {"22", "11"})});
