@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -399,36 +400,48 @@ TablePlacement placeByTable(const Texts& input, const Texts& bodyRules, bool all
     return placement;
 }
 
+// Several bodies a round, so that bodies share sentence patterns.
 TEST(FindPlacement, AgreesWithThePlainScoreTableOnRandomBodies) {
     const auto engine = loadBooks();
     std::mt19937 random(1729);
     auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
     const Texts chars = {"平", "仄", "入", "某"};
-    for (int round = 0; round < 3000; ++round) {
-        Texts bodyRules(1 + pick(8));
-        for (std::string& rules : bodyRules) {
-            rules.resize(1 + pick(3));
-            for (char& rule : rules) rule = "1234"[pick(4)];
+    for (int round = 0; round < 1000; ++round) {
+        std::vector<Texts> bodyRules(1 + pick(4), Texts());
+        engine->bodies.clear();
+        for (Texts& rulesOfBody : bodyRules) {
+            rulesOfBody.resize(1 + pick(8));
+            for (std::string& rules : rulesOfBody) {
+                rules.resize(1 + pick(3));
+                for (char& rule : rules) rule = "1234"[pick(4)];
+            }
+            engine->bodies.push_back(body(std::to_string(engine->bodies.size()), rulesOfBody));
         }
-        Texts input(1 + pick(round < 2000 ? 6 : 40));
+        Texts input(1 + pick(round < 700 ? 6 : 40));
         std::string text;
         for (std::string& sentence : input) {
             for (std::size_t j = 1 + pick(3); j > 0; --j) sentence += chars[pick(chars.size())];
             text += sentence + "，";
         }
-        const bool allowDrop = random() % 2 == 0;
-        engine->bodies = {body("调", bodyRules)};
         ci::FindOptions options;
-        options.allowDrop = allowDrop;
+        options.allowDrop = random() % 2 == 0;
         const ci::FindResult result = engine->findCipai(text, options);
-        if (!allowDrop && bodyRules.size() < input.size()) continue;
-        const TablePlacement expected = placeByTable(input, bodyRules, allowDrop);
-        const bool accepted = expected.best >= static_cast<std::int32_t>(input.size()) || (allowDrop && expected.best > 0);
-        ASSERT_EQ(result.found, accepted) << text << " round " << round;
-        EXPECT_EQ(result.dropNeeded, !allowDrop && !accepted) << text;
-        if (!accepted) continue;
-        EXPECT_EQ(result.candidates[0].placed, expected.best) << text;
-        EXPECT_EQ(placementOf(result.candidates[0]), expected.slots) << text << " round " << round;
+        const auto n = static_cast<std::int32_t>(input.size());
+        std::map<std::string, TablePlacement> expected;
+        bool dropNeeded = false;
+        for (std::size_t b = 0; b < bodyRules.size(); ++b) {
+            if (!options.allowDrop && bodyRules[b].size() < input.size()) continue;
+            const TablePlacement table = placeByTable(input, bodyRules[b], options.allowDrop);
+            dropNeeded = dropNeeded || (!options.allowDrop && table.best < n);
+            if (table.best >= n || (options.allowDrop && table.best > 0)) expected[std::to_string(b)] = table;
+        }
+        ASSERT_EQ(result.candidates.size(), expected.size()) << text << " round " << round;
+        EXPECT_EQ(result.dropNeeded, dropNeeded) << text << " round " << round;
+        for (const ci::FindResult::Candidate& candidate : result.candidates) {
+            const TablePlacement& table = expected[candidate.title];
+            EXPECT_EQ(candidate.placed, table.best) << text << " round " << round;
+            EXPECT_EQ(placementOf(candidate), table.slots) << text << " round " << round;
+        }
     }
 }
 
