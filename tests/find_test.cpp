@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -198,6 +199,41 @@ TEST(FindFit, LengthMustEqualTheSentence) {
     EXPECT_EQ(titlesOf(result), (Texts{"调", "空"}));
     EXPECT_EQ(placementOf(result.candidates[1]), (Slots{0}));
 }
+
+struct LengthCase {
+    const char* name;
+    std::int32_t num;          // stated length of the body's second sentence, whose rules read 11/2
+    std::string ruleStr;
+    std::int32_t yunType;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+
+class FindOddLength : public ::testing::TestWithParam<LengthCase> {};
+
+// A sentence whose stated length disagrees with its rules takes no input
+// sentence, and its slot shows only the rules it has.
+TEST_P(FindOddLength, TakesNothingAndShowsItsRules) {
+    const LengthCase& c = GetParam();
+    ci::Body b = body("调", {"22", "11/2"});
+    b.sentences[1].num = c.num;
+    const auto engine = booksWithBodies({b});
+    const ci::FindResult result = engine->findCipai("平平，仄仄", defaults());
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(placementOf(result.candidates[0]), (Slots{0, -1}));
+    const ci::FindResult::Slot& odd = result.candidates[0].slots[1];
+    EXPECT_EQ(odd.num, c.num);
+    EXPECT_EQ(odd.ruleStr, c.ruleStr);
+    EXPECT_EQ(odd.yunType, c.yunType);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FindOddLength,
+                         ::testing::Values(LengthCase{"Negative", -2, "", 0},
+                                           LengthCase{"Lowest", std::numeric_limits<std::int32_t>::min(), "", 0},
+                                           // The rhyme-type byte then reads as a rule.
+                                           LengthCase{"PastTheRules", 4, "●●○", 0},
+                                           LengthCase{"Highest", std::numeric_limits<std::int32_t>::max(), "●●○", 0}),
+                         ::testing::PrintToStringParamName());
 
 // --- Filters --------------------------------------------------------------
 
