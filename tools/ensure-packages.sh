@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
-# Usage: tools/ensure-packages.sh build|test
+# Usage: tools/ensure-packages.sh build|test|data
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libjsoncpp-dev)
 test_packages=(libgtest-dev libbenchmark-dev)
+# the data generator (tools/datagen) reads Unihan from unicode-data and runs on Node.js
+data_packages=(unicode-data)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
   wanted+=("${test_packages[@]}")
+elif [[ "${1:-build}" == data ]]; then
+  wanted=("${data_packages[@]}")
 fi
+# The interface's browser tests run in Debian's Chromium, with CJK fonts for legible screenshots.
+if [[ "${1:-build}" == test ]]; then wanted+=(chromium fonts-noto-cjk); fi
 
 missing=()
 for p in "${wanted[@]}"; do
@@ -17,6 +23,12 @@ for p in "${wanted[@]}"; do
     missing+=("$p")
   fi
 done
+
+# The web interface and the data generator run on Node.js and npm. A machine may
+# carry its own Node.js (with npm inside) rather than Debian's, so look for the commands.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
