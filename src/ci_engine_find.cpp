@@ -44,35 +44,35 @@ constexpr std::int32_t kDefaultLimit = 30;
 // One sentence of the user's lines, with what the fit test needs of its
 // Chinese characters.
 struct InputSentence {
-    std::string text;
-    std::vector<std::string> elements;   // every character, Chinese or not
+    std::string text;                    // every character, Chinese or not
     std::vector<std::uint8_t> tones;     // one per Chinese character
     std::vector<bool> entering;          // one per Chinese character
 };
 
-bool isSeparator(const std::string& ch) {
+bool isSeparator(const std::string& text, std::size_t pos, std::size_t length) {
     static const char* const kSeparators[] = {
         " ", "\xE3\x80\x80", ",", "，", ".", "．", "。", "、", ";", "；", ":", "：", "?",
         "？", "!", "！", "…", "—", "《", "》", "<", ">", "\r", "\n", "\t"};
     for (const char* separator : kSeparators) {
-        if (ch == separator) return true;
+        if (text.compare(pos, length, separator) == 0) return true;
     }
     return false;
 }
 
 std::vector<InputSentence> splitSentences(const std::string& text) {
     std::vector<InputSentence> sentences;
-    InputSentence current;
-    for (std::string& ch : utf8_split(text)) {
-        if (isSeparator(ch)) {
-            if (!current.elements.empty()) sentences.push_back(std::move(current));
-            current = InputSentence();
-            continue;
+    std::string current;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = utf8_char_length(text, pos);
+        if (!isSeparator(text, pos, length)) {
+            current.append(text, pos, length);
+        } else if (!current.empty()) {
+            sentences.push_back({std::move(current), {}, {}});
+            current.clear();
         }
-        current.text += ch;
-        current.elements.push_back(std::move(ch));
+        pos += length;
     }
-    if (!current.elements.empty()) sentences.push_back(std::move(current));
+    if (!current.empty()) sentences.push_back({std::move(current), {}, {}});
     return sentences;
 }
 
@@ -81,7 +81,7 @@ void dealTones(std::vector<InputSentence>& sentences, const InputInfo& info, con
     const std::size_t available = std::min(info.chars.size(), info.charTones.size());
     std::size_t next = 0;
     for (InputSentence& sentence : sentences) {
-        for (const std::string& ch : sentence.elements) {
+        for (const std::string& ch : utf8_split(sentence.text)) {
             if (!isCiHanzi(ch) || next >= available) continue;
             sentence.tones.push_back(info.charTones[next]);
             sentence.entering.push_back(engine.wordIsRu(info.chars[next]));
