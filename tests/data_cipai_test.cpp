@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ci_engine.h"
+#include "ci_engine_internal.h"
 
 namespace {
 
@@ -77,6 +79,42 @@ TEST_F(BundledTunes, MatchNamesTheTuneOfAFamousText) {
         engine_.match("一曲新词酒一杯，去年天气旧亭台。夕阳西下几时回？无可奈何花落去，似曾相识燕归来。小园香径独徘徊。");
     ASSERT_TRUE(result.found) << result.message;
     EXPECT_EQ(result.title, "浣溪沙");
+}
+
+std::int32_t ciCharacters(const std::string& text) {
+    const std::vector<std::string> chars = ci::utf8_split(text);
+    return static_cast<std::int32_t>(
+        std::count_if(chars.begin(), chars.end(), [](const std::string& c) { return ci::isCiHanzi(c); }));
+}
+
+// Bodies of a famous text's shape under other titles (a label, a quoted
+// heading before the tune, a lone 念奴娇 filed under 杏花天) once ranked among
+// its tune's own: match names every body of the tune and the text's length
+// before any other tune.
+TEST_F(BundledTunes, MatchNamesTheTunesOwnBodiesFirst) {
+    for (const FamousPoem& poem : kFamous) {
+        const ci::VerifyResult result = engine_.match(poem.text);
+        ASSERT_TRUE(result.found) << poem.tune << ": " << result.message;
+        const std::int32_t length = ciCharacters(poem.text);
+        const auto own = static_cast<std::size_t>(std::count_if(
+            engine_.bodies.begin(), engine_.bodies.end(),
+            [&](const ci::Body& body) { return body.title == poem.tune && body.number == length; }));
+        for (std::size_t i = 0; i < std::min(own, result.bodies.size()); ++i) {
+            EXPECT_EQ(result.bodies[i].title, poem.tune) << poem.tune << " #" << i + 1;
+        }
+    }
+}
+
+// A tune title is a name: not a label (自度曲, 琴调, 小品), not a title cut
+// short to one character, without the quotation marks or placeholders of a
+// damaged title.
+TEST_F(BundledTunes, TitlesAreTuneNames) {
+    for (const ci::Body& body : engine_.bodies) {
+        const std::vector<std::string> chars = ci::utf8_split(body.title);
+        EXPECT_GT(chars.size(), 1u) << body.title;
+        EXPECT_EQ(ciCharacters(body.title), static_cast<std::int32_t>(chars.size())) << body.title;
+        for (const char* label : {"自度曲", "琴调", "小品"}) EXPECT_NE(body.title, label);
+    }
 }
 
 // The finder counts the characters left to write against a body, so two

@@ -13,8 +13,8 @@ const fs = require('fs');
 const path = require('path');
 const { loadPoems, usableForDerivation } = require('./lib/corpus');
 const { ToneBook } = require('./lib/tones');
-const { deriveTune } = require('./lib/derive');
-const { buildNameEntries } = require('./lib/names');
+const { deriveTune, withoutMisnamedPoems } = require('./lib/derive');
+const { buildNameEntries, COMMON } = require('./lib/names');
 const { ADDED_BODIES, MENDS } = require('./lib/standard');
 
 function option(name, fallback) {
@@ -66,11 +66,11 @@ function main() {
   const book = new ToneBook(tonesDir);
   const poems = loadPoems();
   const training = poems.filter(usableForDerivation);
-  const bodies = [];
-  for (const [title, tunePoems] of tunesByAttestation(training)) {
+  const tunes = tunesByAttestation(training).map(([title, tunePoems]) => {
     const mends = MENDS.filter((m) => m.title === title);
-    bodies.push(...deriveTune(title, tunePoems, book, mends).map((d) => d.body));
-  }
+    return [title, deriveTune(title, tunePoems, book, mends)];
+  });
+  const bodies = withoutMisnamedPoems(tunes, COMMON).flatMap(([, derived]) => derived.map((d) => d.body));
   bodies.push(...ADDED_BODIES);
   checkMends(bodies);
   const titles = [...new Set(bodies.map((b) => b.title))];

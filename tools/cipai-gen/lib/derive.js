@@ -139,6 +139,7 @@ function buildBody(title, draft, book, mend) {
       })),
       yunGroups: yunGroupsOf(rhymes, stanza),
     },
+    signature,
     poems: draft.poems.length,
     famous: draft.poems.some((p) => p.famous),
     count: signature.reduce((a, b) => a + b, 0),
@@ -160,4 +161,41 @@ function deriveTune(title, poems, book, mends) {
     .sort((a, b) => b.poems - a.poems || b.famous - a.famous || b.count - a.count);
 }
 
-module.exports = { deriveTune, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FAMOUS_BONUS, RULE };
+// The length most poems of a tune have (the longer among equals), with
+// the number of those poems.
+function principalLength(derived) {
+  const poemsAt = new Map();
+  for (const d of derived) poemsAt.set(d.count, (poemsAt.get(d.count) || 0) + d.poems);
+  const [count, poems] = [...poemsAt].sort((a, b) => b[1] - a[1] || b[0] - a[0])[0];
+  return { count, poems };
+}
+
+// A body of a single poem is that poem's tune misnamed when its own title
+// is mostly written at another length and its sentence lengths are exactly
+// those of an established body (MIN_POEMS_FOR_STATISTICS poems or more) of
+// a common tune at that tune's principal length: a 念奴娇 filed under 杏花天
+// or 贺新郎, a 虞美人 under 菩萨蛮. Such bodies are dropped. A title whose
+// principal length has the shape of another tune keeps it: many tunes share
+// a shape. tunes: [title, derived bodies] pairs, as deriveTune gives them.
+function withoutMisnamedPoems(tunes, commonTitles) {
+  const tunesOfShape = new Map();
+  for (const [title, derived] of tunes) {
+    if (!commonTitles.has(title)) continue;
+    const { count } = principalLength(derived);
+    for (const d of derived) {
+      if (d.count !== count || d.poems < MIN_POEMS_FOR_STATISTICS) continue;
+      const key = sigKey(d.signature);
+      if (!tunesOfShape.has(key)) tunesOfShape.set(key, new Set());
+      tunesOfShape.get(key).add(title);
+    }
+  }
+  return tunes.map(([title, derived]) => {
+    const main = principalLength(derived);
+    const misnamed = (d) =>
+      d.poems === 1 && d.count !== main.count && main.poems > 1 &&
+      [...(tunesOfShape.get(sigKey(d.signature)) || [])].some((t) => t !== title);
+    return [title, derived.filter((d) => !misnamed(d))];
+  });
+}
+
+module.exports = { deriveTune, withoutMisnamedPoems, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FAMOUS_BONUS, RULE };
