@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Load test of the program over loopback with wrk: requests per second and
+# 99th-percentile latency for the ping reply, a verify request and a static
+# file. Every reply closes its connection, so each request opens a new one,
+# as the program serves them.
+#
+# Usage: bench/http_load.sh [seconds per run, default 10] [data folder]
+# Environment: THREADS (default 2) and CONNECTIONS (default 8) for wrk.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+secs=${1:-10}
+data=${2:-}
+if [[ -z $data ]]; then
+  if [[ -f data/cipai.json ]]; then data=data; else data=tests/fixtures/basic; fi
+fi
+threads=${THREADS:-2}
+connections=${CONNECTIONS:-8}
+
+command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
+if [[ ! -x build/qorv-server ]]; then
+  cmake -S . -B build >/dev/null
+  cmake --build build -j4 --target qorv-server
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A web root with a page of 16 KiB, served when no interface is compiled in.
+mkdir "$work/web"
+head -c 16384 /dev/zero | tr '\0' 'x' >"$work/web/index.html"
+
+build/qorv-server 0 "$data" "$work/web" --no-browser >"$work/console" &
+pid=$!
+for _ in $(seq 100); do
+  grep -q "关闭本窗口即退出程序" "$work/console" && break
+  sleep 0.1
+done
+port=$(sed -n 's|.*服务已启动：http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/console" | head -1)
+[[ -n $port ]] || { echo "the program did not start:" >&2; cat "$work/console" >&2; exit 1; }
+
+cat >"$work/verify.lua" <<'LUA'
+wrk.method = "POST"
+wrk.headers["Content-Type"] = "application/json"
+wrk.body = '{"title":"忆江南","text":"江南好，风景旧曾谙。日出江花红胜火，春来江水绿如蓝。能不忆江南？"}'
+LUA
+: >"$work/get.lua"
+
+static_source="web root"
+grep -q "界面已内嵌" "$work/console" && static_source="compiled in"
+
+echo "qorv-server on port $port, data $data; wrk -t$threads -c$connections, ${secs}s per run"
+printf '%-22s %12s %12s\n' request "requests/s" "p99 latency"
+run() {
+  local name=$1 script=$2 target=$3 out
+  out=$(timeout $((secs + 30)) wrk -t"$threads" -c"$connections" -d"${secs}s" --latency \
+        -s "$script" "http://127.0.0.1:$port$target")
+  printf '%-22s %12s %12s\n' "$name" \
+    "$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")" \
+    "$(awk '$1 == "99%" {print $2}' <<<"$out")"
+  if grep -q "Non-2xx\|Socket errors" <<<"$out"; then grep "Non-2xx\|Socket errors" <<<"$out" | sed 's/^/    /'; fi
+}
+run "ping" "$work/get.lua" /api/ci/ping
+run "verify (忆江南)" "$work/verify.lua" /api/ci/verify
+run "static / ($static_source)" "$work/get.lua" /

@@ -1,0 +1,149 @@
+// The platform layer on Linux and other POSIX systems.
+#include "platform.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+int Fd(NetSocket s) { return static_cast<int>(s); }
+
+// The system takes NUL-terminated paths: a path holding a NUL byte would
+// name some other entry, so it names none.
+bool UsablePath(const std::string& path) {
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
+
+bool WaitFor(NetSocket s, short events, int timeoutMs) {
+    if (timeoutMs < 0) timeoutMs = 0;
+    pollfd p{Fd(s), events, 0};
+    return poll(&p, 1, timeoutMs) == 1;
+}
+
+}  // namespace
+
+std::string ProgramPathUtf8() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n <= 0) return std::string();
+        if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool FileExistsUtf8(const std::string& path) {
+    struct stat st;
+    return UsablePath(path) && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool ReadFileUtf8(const std::string& path, std::string& out) {
+    // Only regular files: a pipe or a device under the web root would block
+    // or never end.
+    struct stat st;
+    if (!UsablePath(path) || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<char> chunk(65536);
+    std::size_t n;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) out.append(chunk.data(), n);
+    std::fclose(f);
+    return true;
+}
+
+bool NetStartup() {
+    // Writing to a connection or a console pipe whose reader has gone must
+    // fail the write, not end the program.
+    signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+NetSocket NetOpenListener() {
+    // Linux lets no other socket bind an address and port in use unless both
+    // ask for sharing (SO_REUSEADDR / SO_REUSEPORT); setting neither keeps the
+    // port ours alone.
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return fd < 0 ? kInvalidSocket : static_cast<NetSocket>(fd);
+}
+
+bool NetBind(NetSocket listener, bool allInterfaces, int port) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = allInterfaces ? htonl(INADDR_ANY) : inet_addr("127.0.0.1");
+    return bind(Fd(listener), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+bool NetBoundPort(NetSocket listener, int& port) {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (getsockname(Fd(listener), reinterpret_cast<sockaddr*>(&addr), &len) != 0) return false;
+    port = ntohs(addr.sin_port);
+    return true;
+}
+
+void NetListen(NetSocket listener, int backlog) { listen(Fd(listener), backlog); }
+
+NetSocket NetAccept(NetSocket listener) {
+    int fd = accept4(Fd(listener), nullptr, nullptr, SOCK_CLOEXEC);
+    return fd < 0 ? kInvalidSocket : static_cast<NetSocket>(fd);
+}
+
+int NetRecv(NetSocket s, char* buffer, int len, int timeoutMs) {
+    if (!WaitFor(s, POLLIN, timeoutMs)) return -1;
+    return static_cast<int>(recv(Fd(s), buffer, len, 0));
+}
+
+int NetSend(NetSocket s, const char* data, int len, int timeoutMs) {
+    if (!WaitFor(s, POLLOUT, timeoutMs)) return -1;
+    return static_cast<int>(send(Fd(s), data, len, MSG_NOSIGNAL));
+}
+
+void NetClose(NetSocket s) {
+    // Closing with unread bytes queued makes the system reset the connection,
+    // which can destroy the reply still on its way; read off what has
+    // arrived (bounded) after saying we are done.
+    shutdown(Fd(s), SHUT_WR);
+    char sink[8192];
+    for (int i = 0; i < 8 && recv(Fd(s), sink, sizeof sink, MSG_DONTWAIT) > 0; ++i) {
+    }
+    close(Fd(s));
+}
+
+void OpenBrowser(const std::string& url) {
+    // No shell: the address goes to xdg-open as one argument. Its children are
+    // never waited for, so let the system reap them; the child itself starts
+    // with the default signal handling.
+    signal(SIGCHLD, SIG_IGN);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd <= 2; ++fd)
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGCHLD);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+    std::string program = "xdg-open";
+    std::vector<char*> argv{&program[0], const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid;
+    posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+}

@@ -1,0 +1,126 @@
+// The web service of the program: settings, request reading, routing, the
+// JSON API handlers and the writing of their replies. Internal to the
+// program's own source files and its tests.
+#pragma once
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ci_engine.h"
+#include "platform.h"
+
+// ---------------------------------------------------------------------------
+// Settings, written during start-up only, read afterwards
+// ---------------------------------------------------------------------------
+
+extern const char kVersion[];
+
+extern ci::Engine* g_engine;
+extern bool g_bEngineReady;
+extern std::string g_strEngineMsg;
+extern std::string g_strDataDir;
+extern std::string g_strWebRoot;
+
+// ---------------------------------------------------------------------------
+// Text helpers
+// ---------------------------------------------------------------------------
+
+// A decimal number at pos as C's atoi reads it (leading white space, one
+// optional sign, digits), held within the int32 range.
+std::int32_t LeadingInt(const std::string& text, std::size_t pos = 0);
+
+// ---------------------------------------------------------------------------
+// JSON: the compact written form of replies and the reading of requests
+// ---------------------------------------------------------------------------
+
+// Compact, members in ascending byte order of their keys, UTF-8 raw, no line
+// break at the end.
+std::string WriteJson(const Json::Value& value);
+// The content of a JSON string for text (without the quotation marks); the
+// text ends at its first zero byte.
+void AppendJsonStringContent(std::string& out, const std::string& text);
+std::string FormatReal(double value);
+
+// Parses a request body; false when it does not parse or is not an object.
+bool ParseRequestObject(const std::string& body, Json::Value& root);
+
+// Members of a request object read by the kind the handler expects. Each
+// returns false, leaving out unchanged, when the member is absent or holds a
+// value that the kind cannot take.
+bool ReadText(const Json::Value& object, const char* key, std::string& out);
+bool ReadFlag(const Json::Value& object, const char* key, bool& out);
+bool ReadWholeNumber(const Json::Value& object, const char* key, std::int32_t& out);
+bool ReadRealNumber(const Json::Value& object, const char* key, double& out);
+
+// ---------------------------------------------------------------------------
+// HTTP
+// ---------------------------------------------------------------------------
+
+constexpr std::size_t kHeaderLimit = 262144;
+constexpr std::size_t kBodyLimit = 1 << 20;
+constexpr int kReceiveChunk = 8192;
+// A connection gets this long to deliver its request, and again to take its
+// reply, so one slow client holds the single loop only briefly.
+constexpr int kConnectionTimeoutMs = 5000;
+
+struct HttpRequest {
+    std::string head;    // request line and header lines, up to the blank line
+    std::string body;
+    std::string method;
+    std::string target;  // the full target, query included
+    std::string path;    // the target up to its first '?'
+};
+
+// Receives up to len bytes into buffer, as NetRecv counts.
+using Receiver = std::function<int(char* buffer, int len)>;
+
+// Reads one request. False when the connection is to be closed without a
+// reply: it ended or timed out before the header was complete, the header
+// passed its limit, or the declared body length passed its limit.
+bool ReceiveRequest(const Receiver& receive, HttpRequest& request);
+
+// Sends one reply whole (within the connection's time-out).
+void SendResponse(NetSocket s, int status, const char* reason, const std::string& contentType,
+                  const std::string& body);
+
+struct HttpReply {
+    int status = 200;
+    const char* reason = "OK";
+    std::string contentType;
+    std::string body;
+};
+
+// Decides the reply to a request by its path alone.
+HttpReply Route(const HttpRequest& request);
+void RouteRequest(NetSocket s, const HttpRequest& request);
+
+std::string ContentTypeOf(const std::string& name);
+std::string NotFoundHtml(const std::string& name);
+
+// The decoded value of key in a raw query string; empty when absent.
+std::string QueryParam(const std::string& query, const std::string& key);
+
+// ---------------------------------------------------------------------------
+// The JSON API
+// ---------------------------------------------------------------------------
+
+extern const char kEngineNotLoadedReply[];
+extern const char kNoSuchApiReply[];
+extern const char kInternalErrorReply[];
+
+std::string ErrJson(const std::string& message);
+std::string PingReply();
+
+std::string ApiVerify(const std::string& body);
+std::string ApiMatch(const std::string& body);
+std::string ApiShi(const std::string& body);
+std::string ApiFind(const std::string& body);
+std::string ApiYun(const std::string& query);
+std::string ApiSearch(const std::string& name);
+
+void headToJson(const ci::VerifyResult& result, Json::Value& object);
+void bodyResultToJson(const ci::VerifyResult& result, std::uint64_t i, Json::Value& object);
+void AppendYunGroups(const ci::Body& body, Json::Value& object);

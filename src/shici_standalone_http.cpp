@@ -1,0 +1,287 @@
+// Reading one HTTP request, routing it, the static files and sending the
+// reply.
+#include <chrono>
+#include <cstdio>
+#include <limits>
+
+#include "shici_standalone.h"
+#include "web_res.h"
+
+namespace {
+
+const char kJsonType[] = "application/json; charset=utf-8";
+const char kHtmlType[] = "text/html; charset=utf-8";
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The two bytes after a '%' read as strtol reads base 16: white space, a
+// sign, then hexadecimal digits up to the first other byte.
+char PercentByte(const char* two) {
+    int i = 0;
+    while (i < 2 && IsCSpace(two[i])) ++i;
+    bool negative = false;
+    if (i < 2 && (two[i] == '+' || two[i] == '-')) negative = two[i++] == '-';
+    int value = 0;
+    for (; i < 2 && HexDigit(two[i]) >= 0; ++i) value = value * 16 + HexDigit(two[i]);
+    return static_cast<char>(negative ? -value : value);
+}
+
+std::size_t DeclaredLength(const std::string& head) {
+    std::size_t at = head.find("Content-Length:");
+    if (at == std::string::npos) at = head.find("content-length:");
+    if (at == std::string::npos) return 0;
+    std::int32_t n = LeadingInt(head, at + 15);
+    return n < 0 ? 0 : static_cast<std::size_t>(n);
+}
+
+void ParseRequestLine(HttpRequest& request) {
+    std::string line = request.head.substr(0, request.head.find('\n'));
+    std::size_t first = line.find(' ');
+    std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+    if (second == std::string::npos) return;
+    request.method = line.substr(0, first);
+    request.target = line.substr(first + 1, second - first - 1);
+    request.path = request.target.substr(0, request.target.find('?'));
+}
+
+// A name leads out of the web root when it does not start at the root, or
+// when one of its segments ('/' or '\' separated) climbs up: "..", and also
+// the forms Windows reads as ".." (more dots, trailing dots or blanks).
+bool LeavesWebRoot(const std::string& name) {
+    if (name.empty() || name[0] != '/') return true;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        std::string segment = name.substr(start, end - start);
+        if (segment.find_first_not_of(". ") == std::string::npos &&
+            segment.find("..") != std::string::npos)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+HttpReply Reply(int status, const char* reason, const std::string& type, std::string body) {
+    HttpReply r;
+    r.status = status;
+    r.reason = reason;
+    r.contentType = type;
+    r.body = std::move(body);
+    return r;
+}
+
+HttpReply ServeStaticFile(const std::string& path) {
+    const std::string name = path == "/" ? "/index.html" : path;
+    const bool underStatic = StartsWith(path, "/static/");
+    const std::string shortName = underStatic ? path.substr(7) : name;
+    std::string bytes;
+    if (qorv::WebResGet(name, bytes, true) || (underStatic && qorv::WebResGet(shortName, bytes, true)))
+        return Reply(200, "OK", ContentTypeOf(name), std::move(bytes));
+
+    if (!LeavesWebRoot(shortName)) {
+        // An empty web root is the working folder, never the file system's root.
+        std::string full = (g_strWebRoot.empty() ? "." : g_strWebRoot) + shortName;
+        if (ReadFileUtf8(full, bytes) && !bytes.empty())
+            return Reply(200, "OK", ContentTypeOf(full), std::move(bytes));
+    }
+    return Reply(404, "Not Found", kHtmlType, NotFoundHtml(name));
+}
+
+enum class RouteInput { Nothing, RawQuery, NameParam, Body };
+
+struct ApiRoute {
+    const char* path;
+    RouteInput input;
+    std::string (*handler)(const std::string&);
+};
+
+const ApiRoute kApiRoutes[] = {
+    {"/api/ci/ping", RouteInput::Nothing, [](const std::string&) { return PingReply(); }},
+    {"/api/ci/yun", RouteInput::RawQuery, ApiYun},
+    {"/api/ci/search", RouteInput::NameParam, ApiSearch},
+    {"/api/ci/verify", RouteInput::Body, ApiVerify},
+    {"/api/ci/match", RouteInput::Body, ApiMatch},
+    {"/api/ci/shi", RouteInput::Body, ApiShi},
+    {"/api/ci/find", RouteInput::Body, ApiFind},
+};
+
+std::string RouteArgument(const ApiRoute& route, const HttpRequest& request) {
+    std::size_t mark = request.target.find('?');
+    std::string query = mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
+    switch (route.input) {
+        case RouteInput::RawQuery: return query;
+        case RouteInput::NameParam: return QueryParam(query, "name");
+        case RouteInput::Body: return request.body;
+        case RouteInput::Nothing: break;
+    }
+    return std::string();
+}
+
+// A handler that fails in a way of its own (out of memory, say) answers an
+// error reply; the service goes on.
+std::string CallHandler(const ApiRoute& route, const HttpRequest& request) {
+    try {
+        return route.handler(RouteArgument(route, request));
+    } catch (const std::exception& e) {
+        std::printf("[!!] 请求处理出错：%s %s\n", route.path, e.what());
+        std::fflush(stdout);
+        return kInternalErrorReply;
+    }
+}
+
+}  // namespace
+
+std::int32_t LeadingInt(const std::string& text, std::size_t pos) {
+    while (pos < text.size() && IsCSpace(text[pos])) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+    std::int64_t value = 0;
+    const std::int64_t cap = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+        value = std::min(cap, value * 10 + (text[pos] - '0'));
+    value = negative ? -value : std::min(value, cap - 1);
+    return static_cast<std::int32_t>(value);
+}
+
+bool ReceiveRequest(const Receiver& receive, HttpRequest& request) {
+    std::string text;
+    char chunk[kReceiveChunk];
+    std::size_t end;
+    for (;;) {
+        int n = receive(chunk, kReceiveChunk);
+        if (n <= 0) return false;
+        std::size_t from = text.size() < 3 ? 0 : text.size() - 3;
+        text.append(chunk, n);
+        end = text.find("\r\n\r\n", from);
+        if (end != std::string::npos) break;
+        if (text.size() > kHeaderLimit) return false;
+    }
+    request.head = text.substr(0, end);
+    request.body = text.substr(end + 4);
+
+    std::size_t length = DeclaredLength(request.head);
+    if (length > kBodyLimit) return false;
+    while (request.body.size() < length) {
+        int n = receive(chunk, kReceiveChunk);
+        if (n <= 0) break;
+        request.body.append(chunk, n);
+    }
+    ParseRequestLine(request);
+    return true;
+}
+
+void SendResponse(NetSocket s, int status, const char* reason, const std::string& contentType,
+                  const std::string& body) {
+    std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " +
+                        contentType + "\r\nContent-Length: " + std::to_string(body.size()) +
+                        "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+    reply += body;
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kConnectionTimeoutMs);
+    std::size_t sent = 0;
+    while (sent < reply.size()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return;
+        std::size_t part = std::min<std::size_t>(reply.size() - sent, 1 << 30);
+        int n = NetSend(s, reply.data() + sent, static_cast<int>(part), static_cast<int>(left));
+        if (n <= 0) return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+HttpReply Route(const HttpRequest& request) {
+    for (const ApiRoute& route : kApiRoutes) {
+        if (request.path == route.path) return Reply(200, "OK", kJsonType, CallHandler(route, request));
+    }
+    if (StartsWith(request.path, "/api/")) return Reply(404, "Not Found", kJsonType, kNoSuchApiReply);
+    return ServeStaticFile(request.path);
+}
+
+void RouteRequest(NetSocket s, const HttpRequest& request) {
+    HttpReply reply = Route(request);
+    SendResponse(s, reply.status, reply.reason, reply.contentType, reply.body);
+}
+
+std::string ContentTypeOf(const std::string& name) {
+    static const char* const kTypes[][2] = {
+        {".html", "text/html; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".js", "application/javascript; charset=utf-8"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".ico", "image/x-icon"},
+    };
+    for (const auto& type : kTypes) {
+        if (EndsWith(name, type[0])) return type[1];
+    }
+    return "application/octet-stream";
+}
+
+std::string NotFoundHtml(const std::string& name) {
+    std::string escaped;
+    for (char c : name) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&#39;"; break;
+            default: escaped += c;
+        }
+    }
+    return "<!doctype html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
+           "<title>找不到文件 - Quorvel</title><style>"
+           "body{font-family:-apple-system,'Microsoft YaHei',sans-serif;background:#F7F6F3;color:#33302B;"
+           "margin:0;padding:40px 18px;line-height:1.8}"
+           ".box{max-width:660px;margin:0 auto;background:#fff;"
+           "border:1px solid #E6E2DA;border-radius:12px;padding:26px 24px}"
+           "h1{font-size:18px;margin:0 0 12px}"
+           "code{background:#F2F0EA;padding:2px 6px;border-radius:5px;font-size:13px;word-break:break-all}"
+           ".k{color:#8B3A2F}"
+           "</style></head><body><div class=\"box\"><h1>找不到：<b>" +
+           escaped +
+           "</b></h1><p>界面文件都打包在程序内部，正常使用不会看到这个页面。</p>"
+           "<p>多半是地址打错了，或者从旧的书签 / 历史记录点进来的 —— 回首页重新开始即可。</p>"
+           "</div></body></html>";
+}
+
+std::string QueryParam(const std::string& query, const std::string& key) {
+    std::size_t at = query.find(key + "=");
+    if (at == std::string::npos) return std::string();
+    std::size_t begin = at + key.size() + 1;
+    std::size_t end = query.find('&', begin);
+    const std::string raw = query.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+
+    std::string value;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '%' && i + 2 < raw.size()) {
+            value += PercentByte(&raw[i + 1]);
+            i += 2;
+        } else if (raw[i] == '+') {
+            value += ' ';
+        } else {
+            value += raw[i];
+        }
+    }
+    return value;
+}

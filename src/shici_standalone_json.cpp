@@ -1,0 +1,186 @@
+// The written form of API replies and the reading of request bodies.
+//
+// jsoncpp's own writers do not give the form the interface relies on
+// (they escape non-ASCII text, print reals with 17 digits and end with a line
+// break), so the compact form is written here over Json::Value.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "shici_standalone.h"
+
+namespace {
+
+void AppendEscaped(std::string& out, const char* begin, const char* end) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (const char* p = begin; p != end && *p != '\0'; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+}
+
+void AppendQuoted(std::string& out, const char* begin, const char* end) {
+    out += '"';
+    AppendEscaped(out, begin, end);
+    out += '"';
+}
+
+void AppendQuoted(std::string& out, const std::string& text) {
+    AppendQuoted(out, text.data(), text.data() + text.size());
+}
+
+void AppendValue(std::string& out, const Json::Value& value) {
+    switch (value.type()) {
+        case Json::nullValue: out += "null"; break;
+        case Json::intValue: out += std::to_string(value.asLargestInt()); break;
+        case Json::uintValue: out += std::to_string(value.asLargestUInt()); break;
+        case Json::realValue: out += FormatReal(value.asDouble()); break;
+        case Json::booleanValue: out += value.asBool() ? "true" : "false"; break;
+        case Json::stringValue: {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            value.getString(&begin, &end);
+            AppendQuoted(out, begin, end);
+            break;
+        }
+        case Json::arrayValue: {
+            out += '[';
+            for (Json::ArrayIndex i = 0; i < value.size(); ++i) {
+                if (i) out += ',';
+                AppendValue(out, value[i]);
+            }
+            out += ']';
+            break;
+        }
+        case Json::objectValue: {
+            // jsoncpp keeps members ordered by memcmp of their names, which is
+            // ascending unsigned byte order.
+            out += '{';
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (it != value.begin()) out += ',';
+                AppendQuoted(out, it.name());
+                out += ':';
+                AppendValue(out, *it);
+            }
+            out += '}';
+            break;
+        }
+    }
+}
+
+const Json::Value* Member(const Json::Value& object, const char* key) {
+    return object.find(key, key + std::strlen(key));
+}
+
+}  // namespace
+
+std::string WriteJson(const Json::Value& value) {
+    std::string out;
+    AppendValue(out, value);
+    return out;
+}
+
+void AppendJsonStringContent(std::string& out, const std::string& text) {
+    AppendEscaped(out, text.data(), text.data() + text.size());
+}
+
+std::string FormatReal(double value) {
+    if (!std::isfinite(value)) return "null";  // JSON has no infinities
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%#.16g", value);
+    std::string text = buffer;
+    if (text.back() != '0') return text;
+    // Keep one zero after the last significant digit of the fraction; an
+    // exponent ("e+20") is left as it is.
+    std::size_t last = text.find_last_not_of('0');
+    for (std::size_t i = last + 1; i-- > 0;) {
+        if (text[i] == '.') {
+            text.resize(last + 2);
+            break;
+        }
+        if (text[i] < '0' || text[i] > '9') break;
+    }
+    return text;
+}
+
+bool ParseRequestObject(const std::string& body, Json::Value& root) {
+    // The reader throws instead of failing when arrays or objects nest
+    // deeper than its limit; such a body is simply not parsable here.
+    try {
+        Json::Reader reader;
+        return reader.parse(body, root, true) && root.isObject();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ReadText(const Json::Value& object, const char* key, std::string& out) {
+    const Json::Value* v = Member(object, key);
+    if (!v) return false;
+    switch (v->type()) {
+        case Json::stringValue: out = v->asString(); return true;
+        case Json::booleanValue: out = v->asBool() ? "true" : "false"; return true;
+        case Json::nullValue: out.clear(); return true;
+        default: return false;
+    }
+}
+
+bool ReadFlag(const Json::Value& object, const char* key, bool& out) {
+    const Json::Value* v = Member(object, key);
+    if (!v || !v->isBool()) return false;
+    out = v->asBool();
+    return true;
+}
+
+bool ReadWholeNumber(const Json::Value& object, const char* key, std::int32_t& out) {
+    const Json::Value* v = Member(object, key);
+    if (!v) return false;
+    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    switch (v->type()) {
+        case Json::intValue:
+        case Json::uintValue:
+            if (!v->isInt()) return false;
+            out = v->asInt();
+            return true;
+        case Json::realValue: {
+            double d = v->asDouble();
+            if (!(d >= kMin && d <= kMax)) return false;
+            out = static_cast<std::int32_t>(d);  // cut toward zero
+            return true;
+        }
+        case Json::booleanValue: out = v->asBool() ? 1 : 0; return true;
+        case Json::nullValue: out = 0; return true;
+        default: return false;
+    }
+}
+
+bool ReadRealNumber(const Json::Value& object, const char* key, double& out) {
+    const Json::Value* v = Member(object, key);
+    if (!v) return false;
+    switch (v->type()) {
+        case Json::intValue:
+        case Json::uintValue:
+        case Json::realValue: out = v->asDouble(); return true;
+        case Json::booleanValue: out = v->asBool() ? 1.0 : 0.0; return true;
+        case Json::nullValue: out = 0.0; return true;
+        default: return false;
+    }
+}

@@ -1,0 +1,342 @@
+// The real program from outside: command line, console, the request loop and
+// its limits, routing and the interface files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "server_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace harness;
+
+const std::string kTestUi = QORV_SERVER_TESTUI;
+const std::string kNoUi = QORV_SERVER_NOUI;
+const std::string kFixtures = QORV_FIXTURES "/server";
+const std::string kData = kFixtures + "/data";
+const std::string kWebRoot = kFixtures + "/webroot";
+
+const std::string kBanner = "Quorvel · 单机版 1.6.2\n--------------------------------------------\n";
+const std::string kLoaded = "[engine] shi_formats: 1 formats\n[ok] 数据已加载：";
+const std::string kCounts = "（词牌 2 个 / 体 27 个）\n";
+const std::string kHtml = "text/html; charset=utf-8";
+
+std::string StartLine(int port) {
+    return "[ok] 服务已启动：http://127.0.0.1:" + std::to_string(port) + "/\n";
+}
+
+// ---------------------------------------------------------------------------
+// Command line
+// ---------------------------------------------------------------------------
+
+TEST(CommandLine, VersionAndHelpEndTheProgramBeforeTheBanner) {
+    const std::string version = "Quorvel 单机版 1.6.2\n";
+    const std::string usage =
+        "用法: qorv-server [端口(不填=随机空闲端口)] [数据目录] [--no-browser] [--lan]\n"
+        "  --no-browser   启动后不自动打开浏览器\n"
+        "  --lan          绑 0.0.0.0，局域网内其他设备也能访问（首次可能弹防火墙授权）\n"
+        "  数据目录默认 exe 同级的 data/（含 cipai.json 等 9 个 JSON）\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string output;
+    } cases[] = {
+        {{"-v"}, version},
+        {{"--version"}, version},
+        {{"8080", "--help"}, usage},
+        {{"-h", "-v"}, usage},
+        {{"-x", "-", "--lan=1", "--NO-BROWSER", "--version"}, version},
+    };
+    for (const auto& c : cases) {
+        Finished f = RunToEnd(kTestUi, c.args);
+        EXPECT_EQ(f.exitCode, 0) << c.args[0];
+        EXPECT_EQ(f.output, c.output) << c.args[0];
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and console
+// ---------------------------------------------------------------------------
+
+TEST(StartUp, ConsoleWithDataAndCompiledInInterface) {
+    Server s(kTestUi, {"0", kData, kWebRoot, "--no-browser"});
+    EXPECT_EQ(s.WaitForOutput(""), kBanner + kLoaded + kData + kCounts + StartLine(s.port()) +
+                                       "[ok] 界面已内嵌：6 项资源（无需 dist/ 目录）\n"
+                                       "[ok] 关闭本窗口即退出程序\n");
+}
+
+TEST(StartUp, ConsoleWithoutDataOrInterfaceInLanMode) {
+    Server s(kNoUi, {"", "/nonexistent/data", "/nonexistent/web", "-n", "--lan", "extra"});
+    EXPECT_EQ(s.WaitForOutput(""), kBanner + "[!!] 数据加载失败：/nonexistent/data\n" + StartLine(s.port()) +
+                                       "[!!] 界面文件没找到：/nonexistent/web/index.html（开发模式）\n"
+                                       "[ok] 局域网模式：同网段设备可访问 http://<本机IP>:" +
+                                       std::to_string(s.port()) + "/\n[ok] 关闭本窗口即退出程序\n");
+}
+
+TEST(StartUp, WebRootWithIndexNeedsNoWarning) {
+    Server s(kNoUi, {"0", kData, kWebRoot, "--no-browser"});
+    EXPECT_EQ(s.WaitForOutput("").find("界面文件没找到"), std::string::npos);
+}
+
+TEST(StartUp, PortInUseFallsBackToAFreePort) {
+    int holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    getsockname(holder, reinterpret_cast<sockaddr*>(&addr), &len);
+    listen(holder, 1);
+    const int taken = ntohs(addr.sin_port);
+
+    Server s(kTestUi, {std::to_string(taken), kData, kWebRoot, "--no-browser"});
+    EXPECT_NE(s.WaitForOutput("").find("[warn] 端口 " + std::to_string(taken) +
+                                       " 已被占用，改为随机分配一个空闲端口\n" + StartLine(s.port())),
+              std::string::npos);
+    EXPECT_NE(s.port(), taken);
+    close(holder);
+}
+
+// The data folder is searched beside the program, in the working folder and
+// one level above the program, in that order.
+class DataFolderSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qorv-search-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = fs::canonical(pattern);
+        fs::create_directories(root_ / "bin");
+        fs::create_directories(root_ / "work");
+        fs::copy_file(kTestUi, root_ / "bin" / "qorv-server");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void PutData(const fs::path& dir) { fs::copy(kData, dir, fs::copy_options::recursive); }
+
+    // The data message line of a start without positional arguments.
+    std::string DataLine() {
+        Server s((root_ / "bin" / "qorv-server").string(), {"--no-browser"}, (root_ / "work").string());
+        const std::string& out = s.WaitForOutput("");
+        std::size_t begin = out.find("数据");
+        return out.substr(begin, out.find('\n', begin) - begin);
+    }
+
+    fs::path root_;
+};
+
+TEST_F(DataFolderSearch, WorkingFolderData) {
+    PutData(root_ / "work" / "data");
+    EXPECT_EQ(DataLine(), "数据已加载：data（词牌 2 个 / 体 27 个）");
+}
+
+TEST_F(DataFolderSearch, ProgramFolderWinsOverWorkingFolder) {
+    PutData(root_ / "work" / "data");
+    PutData(root_ / "bin" / "data");
+    EXPECT_EQ(DataLine(), "数据已加载：" + (root_ / "bin").string() + "/data（词牌 2 个 / 体 27 个）");
+}
+
+TEST_F(DataFolderSearch, AboveTheProgramFolder) {
+    PutData(root_ / "data");
+    EXPECT_EQ(DataLine(), "数据已加载：" + (root_ / "bin").string() + "/../data（词牌 2 个 / 体 27 个）");
+}
+
+TEST_F(DataFolderSearch, CipaiFolderDoesNotQualifyAndNothingFoundFallsBack) {
+    fs::create_directories(root_ / "bin" / "data" / "cipai.json");
+    EXPECT_EQ(DataLine(), "数据加载失败：" + (root_ / "bin").string() + "/data");
+}
+
+// ---------------------------------------------------------------------------
+// The request loop
+// ---------------------------------------------------------------------------
+
+class Loop : public ::testing::Test {
+protected:
+    Server server{kTestUi, {"0", kData, kWebRoot, "--no-browser"}};
+    int port() const { return server.port(); }
+};
+
+TEST_F(Loop, EveryReplyCarriesTheFixedHeader) {
+    std::string reply = Get(port(), "/api/ci/ping");
+    EXPECT_EQ(reply.substr(0, reply.find("\r\n\r\n") + 4),
+              "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                  std::to_string(BodyOf(reply).size()) +
+                  "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
+}
+
+TEST_F(Loop, AnyMethodIsServedAlike) {
+    std::string get = Get(port(), "/api/ci/ping");
+    for (const char* method : {"POST", "PUT", "HEAD", "BREW"})
+        EXPECT_EQ(Exchange(port(), std::string(method) + " /api/ci/ping HTTP/1.1\r\n\r\n"), get) << method;
+}
+
+TEST_F(Loop, RequestsAreLoggedWithControlBytesShown) {
+    Get(port(), "/api/ci/ping?x=1");
+    Exchange(port(), "GET /x\r\n\r\n");
+    Exchange(port(), "GET /a\x1b[31m HTTP/1.1\r\n\r\n");
+    const std::string& out = server.WaitForOutput("[req] GET /a\\x1B[31m\n");
+    EXPECT_NE(out.find("[req] GET /api/ci/ping?x=1\n[req]  \n[req] GET /a\\x1B[31m\n"), std::string::npos);
+}
+
+TEST_F(Loop, OverLongHeaderOrBodyClosesWithoutReply) {
+    const std::string requests[] = {
+        "GET / HTTP/1.1\r\nX: " + std::string(262144, 'a'),
+        "POST /api/ci/verify HTTP/1.1\r\nContent-Length: 2000000\r\n\r\n{}",
+    };
+    for (const std::string& request : requests) EXPECT_EQ(Exchange(port(), request), "");
+    EXPECT_EQ(server.WaitForOutput("[req]", 200).find("[req]"), std::string::npos);
+    EXPECT_NE(Get(port(), "/api/ci/ping"), "");
+}
+
+TEST_F(Loop, BodyArrivingAfterTheHeaderIsWaitedFor) {
+    int fd = Connect(port());
+    SendAll(fd, "POST /api/ci/match HTTP/1.1\r\ncontent-length: 13\r\n\r\n{\"te");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    SendAll(fd, "xt\":null}");
+    std::string reply = ReadToEnd(fd);
+    close(fd);
+    EXPECT_NE(BodyOf(reply).find("\"code\":0"), std::string::npos) << reply;
+}
+
+TEST_F(Loop, UnrecognisedOrNegativeLengthServesWhatCameWithTheHeader) {
+    for (const char* header : {"CONTENT-LENGTH: 12", "Content-Length: -1"}) {
+        int fd = Connect(port());
+        SendAll(fd, std::string("POST /api/ci/match HTTP/1.1\r\n") + header + "\r\n\r\n");
+        std::string reply = ReadToEnd(fd, 3000);  // answered at once, long before any time-out
+        close(fd);
+        EXPECT_EQ(reply, JsonReply(R"({"code":400,"message":"need text"})")) << header;
+    }
+}
+
+TEST_F(Loop, OnlyTheFirstOfTwoRequestsOnOneConnectionIsServed) {
+    std::string reply = Exchange(port(), "GET /api/ci/ping HTTP/1.1\r\n\r\nGET /disk.txt HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(reply, Get(port(), "/api/ci/ping"));
+}
+
+TEST_F(Loop, SilentClientHoldsOthersNoLongerThanTheTimeOut) {
+    int silent = Connect(port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Clock::time_point start = Clock::now();
+    std::string reply = Get(port(), "/api/ci/ping");
+    int waited = MsSince(start);
+    EXPECT_NE(reply, "");
+    EXPECT_LT(waited, 7000);
+    EXPECT_EQ(ReadToEnd(silent, 1000), "");  // closed without a reply
+    close(silent);
+}
+
+TEST_F(Loop, TricklingClientHoldsOthersNoLongerThanTheTimeOut) {
+    int slow = Connect(port());
+    std::thread trickle([slow] {
+        const std::string request = "GET /api/ci/ping HTTP/1.1\r\nX-Padding: " + std::string(100, 'a');
+        for (char c : request) {
+            if (send(slow, &c, 1, MSG_NOSIGNAL) != 1) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Clock::time_point start = Clock::now();
+    std::string reply = Get(port(), "/api/ci/ping");
+    EXPECT_NE(reply, "");
+    EXPECT_LT(MsSince(start), 7000);
+    shutdown(slow, SHUT_RDWR);
+    trickle.join();
+    close(slow);
+}
+
+TEST_F(Loop, MalformedRequestsNeverEndTheProgram) {
+    const std::string requests[] = {
+        std::string("\0\xff garbage\r\n\r\n", 14),
+        "\r\n\r\n",
+        "GET\r\n\r\n",
+        "GET  HTTP/1.1\r\n\r\n",
+        "POST /api/ci/verify HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n",
+        "POST /api/ci/find HTTP/1.1\r\nContent-Length: 9\r\n\r\n{\"text\":[",
+        "GET /api/ci/yun?ch=%&table=%zz&group=-99999999999 HTTP/1.1\r\n\r\n",
+        "POST /api/ci/shi HTTP/1.1\r\nContent-Length: 4000\r\n\r\n" + std::string(2000, '[') +
+            std::string(2000, ']'),
+    };
+    for (const std::string& request : requests) Exchange(port(), request);
+    EXPECT_TRUE(server.Alive());
+    EXPECT_NE(BodyOf(Get(port(), "/api/ci/ping")).find("\"engine\":\"ready\""), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Routing and static files
+// ---------------------------------------------------------------------------
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Loop, ApiPathsThatNameNoOperation) {
+    const std::string noSuchApi =
+        Reply("404 Not Found", "application/json; charset=utf-8", R"({"code":404,"message":"no such api"})");
+    EXPECT_EQ(Get(port(), "/api/ci/unknown"), noSuchApi);
+    EXPECT_EQ(Get(port(), "/api/"), noSuchApi);
+    EXPECT_EQ(Get(port(), "/api/ci/ping/"), noSuchApi);
+}
+
+TEST_F(Loop, CompiledInFilesByPath) {
+    const std::string ui = kFixtures + "/ui";
+    const struct {
+        const char* target;
+        std::string file;
+        const char* type;
+    } cases[] = {
+        {"/", ui + "/index.html", "text/html; charset=utf-8"},
+        {"/index.html", ui + "/index.html", "text/html; charset=utf-8"},
+        {"/static/index.html", ui + "/index.html", "text/html; charset=utf-8"},
+        {"/index.html?v=2", ui + "/index.html", "text/html; charset=utf-8"},
+        {"/assets/app-1a2b.js", ui + "/assets/app-1a2b.js", "application/javascript; charset=utf-8"},
+        {"/static/assets/app-1a2b.css", ui + "/assets/app-1a2b.css", "text/css; charset=utf-8"},
+        {"/favicon.svg", ui + "/favicon.svg", "image/svg+xml"},
+        {"/og.png", ui + "/og.png", "image/png"},
+        {"/empty.txt", ui + "/empty.txt", "application/octet-stream"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Get(port(), c.target), Reply("200 OK", c.type, FileText(c.file))) << c.target;
+}
+
+TEST_F(Loop, FilesMissingFromTheProgramComeFromTheWebRoot) {
+    const std::string disk = FileText(kWebRoot + "/disk.txt");
+    EXPECT_EQ(Get(port(), "/disk.txt"), Reply("200 OK", "application/octet-stream", disk));
+    EXPECT_EQ(Get(port(), "/static/disk.txt"), Reply("200 OK", "application/octet-stream", disk));
+}
+
+TEST_F(Loop, NotFoundPage) {
+    const struct {
+        std::string request;
+        std::string shownName;
+    } cases[] = {
+        {"GET /api HTTP/1.1\r\n\r\n", "/api"},
+        {"GET /API/ci/ping HTTP/1.1\r\n\r\n", "/API/ci/ping"},
+        {"GET /Index.html HTTP/1.1\r\n\r\n", "/Index.html"},
+        {"GET /favicon.ico HTTP/1.1\r\n\r\n", "/favicon.ico"},
+        {"GET /blank.txt HTTP/1.1\r\n\r\n", "/blank.txt"},  // empty file on disk
+        {"GET /a%20b.js HTTP/1.1\r\n\r\n", "/a%20b.js"},
+        {"GET /<b>'x'&\" HTTP/1.1\r\n\r\n", "/&lt;b&gt;&#39;x&#39;&amp;&quot;"},
+        {"GET /x\r\n\r\n", ""},
+        // Never outside the web root, and the disk is not asked.
+        {"GET /../secret.txt HTTP/1.1\r\n\r\n", "/../secret.txt"},
+        {"GET /static/../secret.txt HTTP/1.1\r\n\r\n", "/static/../secret.txt"},
+        {"GET /static/..\\secret.txt HTTP/1.1\r\n\r\n", "/static/..\\secret.txt"},
+        {"GET /.../secret.txt HTTP/1.1\r\n\r\n", "/.../secret.txt"},
+        {"GET _secret.txt HTTP/1.1\r\n\r\n", "_secret.txt"},
+    };
+    for (const auto& c : cases) {
+        std::string reply = Exchange(port(), c.request);
+        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), "HTTP/1.1 404 Not Found") << c.request;
+        EXPECT_NE(reply.find("<h1>找不到：<b>" + c.shownName + "</b></h1>"), std::string::npos) << c.request;
+        EXPECT_EQ(reply.find("outside"), std::string::npos);
+        EXPECT_EQ(reply.find("beside"), std::string::npos);
+    }
+}
+
+TEST(StaticFiles, WithoutCompiledInFilesThePageComesFromTheWebRoot) {
+    Server s(kNoUi, {"0", kData, kWebRoot, "--no-browser"});
+    EXPECT_EQ(Get(s.port(), "/"), Reply("200 OK", kHtml, FileText(kWebRoot + "/index.html")));
+}
+
+}  // namespace
