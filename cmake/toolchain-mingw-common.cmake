@@ -18,9 +18,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# pkg-config must see the target's jsoncpp, never the build machine's.
-set(ENV{PKG_CONFIG_LIBDIR} "${QORV_MINGW_JSONCPP}/lib/pkgconfig")
-set(ENV{PKG_CONFIG_PATH} "")
+# pkg-config must see the target's jsoncpp, never the build machine's. The
+# compiler checks read this file again in folders of their own, where the
+# default above would point elsewhere; the environment is theirs to share.
+get_property(QORV_IN_TRY_COMPILE GLOBAL PROPERTY IN_TRY_COMPILE)
+if(NOT QORV_IN_TRY_COMPILE)
+  set(ENV{PKG_CONFIG_LIBDIR} "${QORV_MINGW_JSONCPP}/lib/pkgconfig")
+  set(ENV{PKG_CONFIG_PATH} "")
+endif()
 
 # One self-contained .exe: libgcc, libstdc++ and winpthread linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
