@@ -20,13 +20,14 @@ if [[ "${1:-build}" == test ]]; then
   wanted+=("${test_packages[@]}")
 elif [[ "${1:-build}" == data ]]; then
   wanted=("${data_packages[@]}")
-  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then wanted+=(nodejs npm); fi
 elif [[ "${1:-build}" == windows ]]; then
   wanted+=("${windows_packages[@]}")
 elif [[ "${1:-build}" == wine ]]; then
   wanted=("${wine_packages[@]}")
   install_options=(--no-install-recommends)
 fi
+# The interface's browser tests run in Debian's Chromium, with CJK fonts for legible screenshots.
+if [[ "${1:-build}" == test ]]; then wanted+=(chromium fonts-noto-cjk); fi
 
 missing=()
 for p in "${wanted[@]}"; do
@@ -34,6 +35,12 @@ for p in "${wanted[@]}"; do
     missing+=("$p")
   fi
 done
+
+# The web interface and the data generator run on Node.js and npm. A machine may
+# carry its own Node.js (with npm inside) rather than Debian's, so look for the commands.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
