@@ -14,13 +14,15 @@ jobs=$(nproc)
 targets=("$@")
 if ((${#targets[@]} == 0)); then targets=(win64 win32); fi
 
-# The interface packer runs on this machine during the build: take the native
-# build's, configuring that build first if there is none yet.
+# The native build supplies what runs on this machine during the build: the
+# built interface (with Node.js) and its packer. Configure it first if there
+# is none yet.
 if [[ ! -f build/CMakeCache.txt ]]; then
   cmake -S . -B build -DQORV_BUILD_TESTS=OFF -DQORV_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build build --target qorv_webres_pack -j"$jobs" >/dev/null
+cmake --build build --target qorv-server_web_res -j"$jobs" >/dev/null
 packer=$PWD/build/qorv_webres_pack
+ui_dist=$(sed -n 's/^QORV_UI_DIST:PATH=//p' build/CMakeCache.txt)
 
 for target in "${targets[@]}"; do
   case $target in
@@ -32,7 +34,8 @@ for target in "${targets[@]}"; do
   start=$SECONDS
   tools/build-jsoncpp-mingw.sh "$toolchain" "$dir"
   cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DQORV_BUILD_TESTS=OFF -DQORV_BUILD_BENCH=OFF -DQORV_HOST_WEBRES_PACK="$packer" >/dev/null
+    -DQORV_BUILD_TESTS=OFF -DQORV_BUILD_BENCH=OFF -DQORV_BUILD_UI=OFF \
+    -DQORV_UI_DIST="$ui_dist" -DQORV_HOST_WEBRES_PACK="$packer" >/dev/null
   cmake --build "$dir" --target qorv-server -j"$jobs" >/dev/null
   echo "$dir/qorv-server.exe built ($((SECONDS - start)) s)"
 done
