@@ -42,6 +42,18 @@ function checkMends(bodies) {
   }
 }
 
+// The loader reads a missing text as empty and a missing list as none, while
+// parsing an empty value costs about as much as a full one: empty tips and
+// empty rhyme-group lists are left out.
+function withoutEmptyFields(body) {
+  const { yunGroups, ...rest } = body;
+  return {
+    ...rest,
+    sentences: body.sentences.map(({ tip, ...sentence }) => (tip ? { ...sentence, tip } : sentence)),
+    ...(yunGroups.length ? { yunGroups } : {}),
+  };
+}
+
 // One record a line keeps the files small and their diffs readable.
 function writeLines(file, key, records) {
   const lines = records.map((r) => JSON.stringify(r));
@@ -63,7 +75,7 @@ function main() {
   checkMends(bodies);
   const titles = [...new Set(bodies.map((b) => b.title))];
   fs.mkdirSync(outDir, { recursive: true });
-  writeLines(path.join(outDir, 'cipai.json'), 'bodies', bodies);
+  writeLines(path.join(outDir, 'cipai.json'), 'bodies', bodies.map(withoutEmptyFields));
   writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems));
   console.log(`${bodies.length} bodies of ${titles.length} tunes from ${training.length} poems`);
 }

@@ -3,7 +3,7 @@
 // held-out tenth used only for validation.
 const fs = require('fs');
 const path = require('path');
-const { titleResolver } = require('./names');
+const { titleResolver, fileOtherNamesUnderTunes } = require('./names');
 const { isWellKnown } = require('./famous');
 
 const SONGCI_DIR = path.join(path.dirname(require.resolve('chinese-poetry/package.json')), 'dist', 'songci');
@@ -84,6 +84,7 @@ function loadPoems() {
     };
   });
   markHoldout(poems);
+  fileOtherNamesUnderTunes(poems, usableForDerivation);
   return poems;
 }
 

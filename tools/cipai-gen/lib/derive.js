@@ -9,10 +9,10 @@ const { sentenceTips } = require('./tips');
 // A signature gets a body of its own when at least this share of the poems
 // of its length use it (and at least MIN_POEMS_FOR_STATISTICS poems).
 const OWN_BODY_SHARE = 0.15;
-// A length attested by few poems and far from the tune's main length is
-// taken for a fragment or a damaged text, not a body.
+// A length attested by few poems and well below the tune's main length is
+// taken for a fragment or a damaged text, not a body. A longer one is kept:
+// it is mostly the slow (慢) or doubled form that shares the tune's name.
 const FRAGMENT_BELOW = 0.75;
-const FRAGMENT_ABOVE = 1.35;
 // The example poem: credit against the body, plus this bonus for poems of
 // the anthology 宋词三百首.
 const FAMOUS_BONUS = 15;
@@ -37,8 +37,7 @@ function keptLengths(poems) {
   const [mainCount, mainPoems] = byCount[0];
   const rare = mainPoems.length < MIN_POEMS_FOR_STATISTICS;
   return byCount.filter(([count, group]) =>
-    rare || group.length >= MIN_POEMS_FOR_STATISTICS ||
-    (count >= FRAGMENT_BELOW * mainCount && count <= FRAGMENT_ABOVE * mainCount));
+    rare || group.length >= MIN_POEMS_FOR_STATISTICS || count >= FRAGMENT_BELOW * mainCount);
 }
 
 // Sentence ends as character offsets; two signatures are compatible when
@@ -84,7 +83,16 @@ function bodiesOfLength(group, book) {
       best.poems.push(p);
     }
   }
-  return drafts;
+  return withoutLoners(drafts);
+}
+
+// A body of a single poem beside a body of more poems of its length adds
+// little but bulk: its signature is mostly a slip of punctuation, and the
+// length is matched by the other body. Where every body of a length has one
+// poem (a character missing at different places), they all stay.
+function withoutLoners(drafts) {
+  if (!drafts.some((d) => d.poems.length > 1)) return drafts;
+  return drafts.filter((d) => d.poems.length > 1);
 }
 
 function exampleOf(draft, rules, book) {
@@ -152,4 +160,4 @@ function deriveTune(title, poems, book, mends) {
     .sort((a, b) => b.poems - a.poems || b.famous - a.famous || b.count - a.count);
 }
 
-module.exports = { deriveTune, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FRAGMENT_ABOVE, FAMOUS_BONUS, RULE };
+module.exports = { deriveTune, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FAMOUS_BONUS, RULE };

@@ -104,6 +104,36 @@ function titleResolver(rhythmics) {
   };
 }
 
+// A corpus title that is a well-known other name of a common tune is that
+// tune when its poems mostly have the tune's principal length (思佳客 of 55
+// characters is 鹧鸪天). Other names that are common titles themselves
+// (乌夜啼, 木兰花) keep their own bodies. Only the derivation's poems count.
+function fileOtherNamesUnderTunes(poems, counted) {
+  const principal = principalLengths(poems.filter(counted));
+  const tuneOf = new Map();
+  for (const [tune, others] of Object.entries(KNOWN_OTHER_NAMES)) {
+    for (const name of others) {
+      if (!COMMON.has(name) && principal.has(name) && principal.get(name) === principal.get(tune)) tuneOf.set(name, tune);
+    }
+  }
+  for (const p of poems) p.title = tuneOf.get(p.title) || p.title;
+}
+
+// The most attested length of each title's poems (the longer among equals).
+function principalLengths(poems) {
+  const counts = new Map();
+  for (const p of poems) {
+    if (!counts.has(p.title)) counts.set(p.title, new Map());
+    const byLength = counts.get(p.title);
+    byLength.set(p.count, (byLength.get(p.count) || 0) + 1);
+  }
+  const out = new Map();
+  for (const [title, byLength] of counts) {
+    out.set(title, [...byLength].sort((a, b) => b[1] - a[1] || b[0] - a[0])[0][0]);
+  }
+  return out;
+}
+
 // One name entry per tune title that has bodies. Other names come from the
 // corpus (most used first) and from the well-known names of common tunes.
 function buildNameEntries(titles, poems) {
@@ -130,4 +160,4 @@ function buildNameEntries(titles, poems) {
   });
 }
 
-module.exports = { COMMON_TITLES, COMMON, KNOWN_OTHER_NAMES, titleResolver, buildNameEntries };
+module.exports = { COMMON_TITLES, COMMON, KNOWN_OTHER_NAMES, titleResolver, fileOtherNamesUnderTunes, buildNameEntries };
