@@ -116,7 +116,7 @@ TEST_P(WindowsProgram, AnswersAsTheLinuxProgram) {
         {"/static/disk.txt", ""},
         {"/no-such-file.html", ""},
         {"/static/..\\secret.txt", ""},
-        {"/con", ""},  // a device name on Windows, never read
+        {"/con", ""},  // a device name on Windows: not found like any missing file
     };
     for (const auto& r : requests) {
         auto ask = [&](int port) { return r.body.empty() ? Get(port, r.target) : Post(port, r.target, r.body); };
