@@ -4,9 +4,17 @@
 set(QORV_UI_DIST "${CMAKE_SOURCE_DIR}/ui/dist" CACHE PATH
     "Folder of built interface files compiled into qorv-server; a missing folder gives none")
 
-# Turns a folder of interface files into the index and scrambled pool.
-add_executable(qorv_webres_pack ${CMAKE_SOURCE_DIR}/tools/webres_pack.cpp)
-target_include_directories(qorv_webres_pack PRIVATE ${CMAKE_SOURCE_DIR}/src)
+# Turns a folder of interface files into the index and scrambled pool. It
+# runs during the build, so a cross build takes one built for the build
+# machine (tools/build-windows.sh passes that of the native build).
+if(CMAKE_CROSSCOMPILING)
+  set(QORV_HOST_WEBRES_PACK "" CACHE FILEPATH "qorv_webres_pack built for the build machine")
+  add_executable(qorv_webres_pack IMPORTED)
+  set_target_properties(qorv_webres_pack PROPERTIES IMPORTED_LOCATION "${QORV_HOST_WEBRES_PACK}")
+else()
+  add_executable(qorv_webres_pack ${CMAKE_SOURCE_DIR}/tools/webres_pack.cpp)
+  target_include_directories(qorv_webres_pack PRIVATE ${CMAKE_SOURCE_DIR}/src)
+endif()
 
 # qorv_web_res_data(<target> <folder> <output.cpp>)
 # A target that packs <folder> into <output.cpp> on every build; the file is
@@ -25,16 +33,10 @@ add_library(qorv_web_res STATIC ${CMAKE_SOURCE_DIR}/src/web_res.cpp)
 target_include_directories(qorv_web_res PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 # Everything of the program but its entry point, shared with the tests.
-if(WIN32)
-  set(QORV_PLATFORM_SOURCE ${CMAKE_SOURCE_DIR}/src/platform_win32.cpp)
-else()
-  set(QORV_PLATFORM_SOURCE ${CMAKE_SOURCE_DIR}/src/platform_posix.cpp)
-endif()
 add_library(qorv_service STATIC
   ${CMAKE_SOURCE_DIR}/src/shici_standalone_api.cpp
   ${CMAKE_SOURCE_DIR}/src/shici_standalone_http.cpp
-  ${CMAKE_SOURCE_DIR}/src/shici_standalone_json.cpp
-  ${QORV_PLATFORM_SOURCE})
+  ${CMAKE_SOURCE_DIR}/src/shici_standalone_json.cpp)
 target_link_libraries(qorv_service PUBLIC ci_engine qorv_web_res)
 
 # qorv_program(<name> <folder> <data.cpp>): the program with the files of

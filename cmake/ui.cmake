@@ -10,11 +10,13 @@ if(QORV_BUILD_UI AND TARGET qorv-server_web_res)
     message(FATAL_ERROR "Building the web interface needs Node.js and npm: run tools/ensure-packages.sh, "
                         "or configure with -DQORV_BUILD_UI=OFF to build the program without it.")
   endif()
-  # Vite needs Node.js 20.19 or later; Debian 12's own is 18.
+  # The interface's packages are held to versions that run on Debian 12's own Node.js 18.19.
+  set(QORV_NODE_MINIMUM 18.19)
   execute_process(COMMAND ${QORV_NODE} --version OUTPUT_VARIABLE QORV_NODE_VERSION OUTPUT_STRIP_TRAILING_WHITESPACE)
   string(REGEX REPLACE "^v" "" QORV_NODE_VERSION "${QORV_NODE_VERSION}")
-  if(QORV_NODE_VERSION VERSION_LESS 20.19)
-    message(FATAL_ERROR "Building the web interface needs Node.js 20.19 or later; ${QORV_NODE} is ${QORV_NODE_VERSION}. "
+  if(QORV_NODE_VERSION VERSION_LESS QORV_NODE_MINIMUM)
+    message(FATAL_ERROR "Building the web interface needs Node.js ${QORV_NODE_MINIMUM} or later; "
+                        "${QORV_NODE} is ${QORV_NODE_VERSION}. "
                         "Install a newer Node.js, or configure with -DQORV_BUILD_UI=OFF.")
   endif()
 

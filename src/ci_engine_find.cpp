@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -38,44 +39,40 @@ const char* const kNoHanzi = "没有可识别的汉字";
 const char* const kDropWouldHelp = "没有词牌能原样容纳你的全部句子（可放开「允许舍句」再试）";
 const char* const kNothingFound = "没有找到合适的词牌";
 
-// A placement that leaves an input sentence out when that is not allowed.
-constexpr std::int32_t kUnplaceable = -1000000;
-// Scores below this come from a path that leaves an input sentence out.
-constexpr std::int32_t kPlaceableFloor = -499999;
 constexpr std::int32_t kDefaultLimit = 30;
 
 // One sentence of the user's lines, with what the fit test needs of its
 // Chinese characters.
 struct InputSentence {
-    std::string text;
-    std::vector<std::string> elements;   // every character, Chinese or not
+    std::string text;                    // every character, Chinese or not
     std::vector<std::uint8_t> tones;     // one per Chinese character
     std::vector<bool> entering;          // one per Chinese character
 };
 
-bool isSeparator(const std::string& ch) {
+bool isSeparator(const std::string& text, std::size_t pos, std::size_t length) {
     static const char* const kSeparators[] = {
         " ", "\xE3\x80\x80", ",", "，", ".", "．", "。", "、", ";", "；", ":", "：", "?",
         "？", "!", "！", "…", "—", "《", "》", "<", ">", "\r", "\n", "\t"};
     for (const char* separator : kSeparators) {
-        if (ch == separator) return true;
+        if (text.compare(pos, length, separator) == 0) return true;
     }
     return false;
 }
 
 std::vector<InputSentence> splitSentences(const std::string& text) {
     std::vector<InputSentence> sentences;
-    InputSentence current;
-    for (std::string& ch : utf8_split(text)) {
-        if (isSeparator(ch)) {
-            if (!current.elements.empty()) sentences.push_back(std::move(current));
-            current = InputSentence();
-            continue;
+    std::string current;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = utf8_char_length(text, pos);
+        if (!isSeparator(text, pos, length)) {
+            current.append(text, pos, length);
+        } else if (!current.empty()) {
+            sentences.push_back({std::move(current), {}, {}});
+            current.clear();
         }
-        current.text += ch;
-        current.elements.push_back(std::move(ch));
+        pos += length;
     }
-    if (!current.elements.empty()) sentences.push_back(std::move(current));
+    if (!current.empty()) sentences.push_back({std::move(current), {}, {}});
     return sentences;
 }
 
@@ -84,7 +81,7 @@ void dealTones(std::vector<InputSentence>& sentences, const InputInfo& info, con
     const std::size_t available = std::min(info.chars.size(), info.charTones.size());
     std::size_t next = 0;
     for (InputSentence& sentence : sentences) {
-        for (const std::string& ch : sentence.elements) {
+        for (const std::string& ch : utf8_split(sentence.text)) {
             if (!isCiHanzi(ch) || next >= available) continue;
             sentence.tones.push_back(info.charTones[next]);
             sentence.entering.push_back(engine.wordIsRu(info.chars[next]));
@@ -178,68 +175,133 @@ bool sentenceFits(const InputSentence& input, const Sentence& target) {
     return true;
 }
 
-// The fit and score tables of one body.
-struct PlacementTables {
-    std::size_t n = 0;                 // input sentences
-    std::size_t m = 0;                 // body sentences
-    std::vector<bool> fit;             // n rows of m
-    std::vector<std::int32_t> score;   // n + 1 rows of m + 1
+// The input sentences, in text order, that satisfy one body sentence's rules.
+using Fits = std::vector<std::int32_t>;
 
-    std::int32_t scoreAt(std::size_t i, std::size_t k) const { return score[i * (m + 1) + k]; }
+// Only the positions whose rule asks for a definite tone tell two body
+// sentences of one length apart in what they take.
+std::string rulePattern(const Sentence& target) {
+    std::string pattern(static_cast<std::size_t>(target.num), '0');
+    for (std::size_t j = 0; j < pattern.size(); ++j) {
+        const std::uint8_t rule = ruleAt(target, static_cast<std::int64_t>(j));
+        if (rule == 1 || rule == 2) pattern[j] = static_cast<char>('0' + rule);
+    }
+    return pattern;
+}
 
-    // Input sentence i can go into body sentence k and still leave a valid rest.
-    bool takes(std::size_t i, std::size_t k) const {
-        return fit[i * m + k] && scoreAt(i + 1, k + 1) >= kPlaceableFloor;
+// The fits of every rule pattern that a body asks for, each worked out once
+// per call: the bodies share most of their sentence patterns.
+struct FitCache {
+    const std::vector<InputSentence>& input;
+    std::unordered_map<std::int64_t, std::vector<std::int32_t>> byLength;   // in text order
+    std::unordered_map<std::string, Fits> byPattern;
+
+    explicit FitCache(const std::vector<InputSentence>& sentences) : input(sentences) {
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            byLength[static_cast<std::int64_t>(input[i].tones.size())].push_back(static_cast<std::int32_t>(i));
+        }
+    }
+
+    const Fits& fitsOf(const Sentence& target) {
+        static const Fits kNone;
+        const auto sameLength = byLength.find(target.num);
+        if (sameLength == byLength.end()) return kNone;
+        const auto [entry, added] = byPattern.try_emplace(rulePattern(target));
+        if (added) {
+            for (std::int32_t i : sameLength->second) {
+                if (sentenceFits(input[i], target)) entry->second.push_back(i);
+            }
+        }
+        return entry->second;
+    }
+};
+
+// How many input sentences a body can take, in order, from any point on.
+// The count only falls as the start moves on through the text, so it is kept
+// by its steps: lastStart[k][v] is the last input sentence from which v of
+// them fit into the body sentences k.. (-1: from none). The work then grows
+// with the body's sentences, not with the length of the text.
+struct PlacementReach {
+    std::int32_t n = 0;                    // input sentences
+    std::size_t m = 0;                     // body sentences
+    std::size_t width = 0;                 // counts 0 .. min(n, m)
+    std::vector<const Fits*> takers;       // per body sentence, the input sentences it can take
+    std::vector<std::int32_t> lastStart;   // m + 1 rows of width
+
+    std::int32_t lastStartFor(std::size_t k, std::size_t v) const { return lastStart[k * width + v]; }
+
+    // The most input sentences from i on that fit into the body sentences from k on.
+    std::int32_t placeable(std::int32_t i, std::size_t k) const {
+        const auto row = lastStart.begin() + static_cast<std::ptrdiff_t>(k * width);
+        const auto reached = std::partition_point(row, row + static_cast<std::ptrdiff_t>(width),
+                                                  [i](std::int32_t start) { return start >= i; });
+        return static_cast<std::int32_t>(reached - row) - 1;
     }
 
     // The number of input sentences that the best placement holds.
-    std::int32_t best() const { return scoreAt(0, 0); }
+    std::int32_t best() const { return placeable(0, 0); }
+
+    bool takes(std::size_t k, std::int32_t i) const {
+        return std::binary_search(takers[k]->begin(), takers[k]->end(), i);
+    }
+
+    // The last input sentence at or before x that body sentence k takes, or -1.
+    std::int32_t lastTakenUpTo(std::size_t k, std::int32_t x) const {
+        const auto after = std::upper_bound(takers[k]->begin(), takers[k]->end(), x);
+        return after == takers[k]->begin() ? -1 : *std::prev(after);
+    }
+
+    // The first input sentence from i on that body sentence k takes, or n.
+    std::int32_t firstTakenFrom(std::size_t k, std::int32_t i) const {
+        const auto found = std::lower_bound(takers[k]->begin(), takers[k]->end(), i);
+        return found == takers[k]->end() ? n : *found;
+    }
 
     // Per body sentence, the input sentence placed there or -1. The earliest
     // body sentence that keeps the best total takes each input sentence, and
     // a body sentence is left empty before an input sentence is dropped.
+    // Without dropping, only a body that holds every input sentence is read
+    // back, and then no sentence is dropped.
     std::vector<std::int32_t> placement() const {
         std::vector<std::int32_t> slots(m, -1);
-        std::size_t i = 0;
+        std::int32_t i = 0;
         std::size_t k = 0;
         while (i < n && k < m) {
-            if (takes(i, k) && scoreAt(i + 1, k + 1) + 1 == scoreAt(i, k)) {
-                slots[k] = static_cast<std::int32_t>(i);
+            const std::int32_t here = placeable(i, k);
+            if (takes(k, i) && placeable(i + 1, k + 1) + 1 == here) {
+                slots[k] = i;
                 ++i;
                 ++k;
-            } else if (scoreAt(i, k + 1) >= scoreAt(i, k)) {
+            } else if (placeable(i, k + 1) >= here) {
                 ++k;
             } else {
-                ++i;
+                // Every sentence before the next one that fits here is left out.
+                i = firstTakenFrom(k, i);
             }
         }
         return slots;
     }
 };
 
-// Scores count the input sentences i.. placed in order into the body
-// sentences k..; without dropping, a path that leaves one out is unplaceable.
-PlacementTables buildTables(const std::vector<InputSentence>& input, const Body& body, bool allowDrop) {
-    PlacementTables t;
-    t.n = input.size();
-    t.m = static_cast<std::size_t>(body.sentenceNum);
-    t.fit.resize(t.n * t.m);
-    for (std::size_t i = 0; i < t.n; ++i) {
-        for (std::size_t k = 0; k < t.m; ++k) t.fit[i * t.m + k] = sentenceFits(input[i], body.sentences[k]);
-    }
-    t.score.assign((t.n + 1) * (t.m + 1), kUnplaceable);
-    auto cell = [&t](std::size_t i, std::size_t k) -> std::int32_t& { return t.score[i * (t.m + 1) + k]; };
-    for (std::size_t k = 0; k <= t.m; ++k) cell(t.n, k) = 0;
-    for (std::size_t i = 0; i < t.n; ++i) cell(i, t.m) = allowDrop ? 0 : kUnplaceable;
-    for (std::size_t i = t.n; i-- > 0;) {
-        for (std::size_t k = t.m; k-- > 0;) {
-            std::int32_t value = t.scoreAt(i, k + 1);
-            if (allowDrop) value = std::max(value, t.scoreAt(i + 1, k));
-            if (t.takes(i, k)) value = std::max(value, t.scoreAt(i + 1, k + 1) + 1);
-            cell(i, k) = value;
+// From body sentence k on, v input sentences are reached from the last start
+// that reaches them from k+1 on, or from the last sentence that fits k and
+// leaves v-1 reachable after it.
+PlacementReach reachOf(const Body& body, std::int32_t inputCount, FitCache& cache) {
+    PlacementReach reach;
+    reach.n = inputCount;
+    reach.m = static_cast<std::size_t>(body.sentenceNum);
+    reach.width = std::min<std::size_t>(static_cast<std::size_t>(inputCount), reach.m) + 1;
+    reach.takers.resize(reach.m);
+    reach.lastStart.assign((reach.m + 1) * reach.width, -1);
+    for (std::size_t k = 0; k <= reach.m; ++k) reach.lastStart[k * reach.width] = inputCount;
+    for (std::size_t k = reach.m; k-- > 0;) {
+        reach.takers[k] = &cache.fitsOf(body.sentences[k]);
+        for (std::size_t v = 1; v < reach.width; ++v) {
+            const std::int32_t viaThisSentence = reach.lastTakenUpTo(k, reach.lastStartFor(k + 1, v - 1) - 1);
+            reach.lastStart[k * reach.width + v] = std::max(reach.lastStartFor(k + 1, v), viaThisSentence);
         }
     }
-    return t;
+    return reach;
 }
 
 std::int32_t saturatedInt32(std::int64_t value) {
@@ -351,11 +413,14 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
         result.inputActual.push_back(signString(sentence.tones));
     }
 
+    FitCache fitCache(sentences);
     std::vector<Accepted> candidates;
     for (const Body& body : bodies) {
         if (!passesFilters(body, inputCount, options)) continue;
-        const PlacementTables tables = buildTables(sentences, body, options.allowDrop);
-        const std::int32_t best = tables.best();
+        // The reach may leave input sentences out; it reaches them all exactly
+        // when the body holds them all without leaving any out.
+        const PlacementReach reach = reachOf(body, inputCount, fitCache);
+        const std::int32_t best = reach.best();
         if (best < inputCount) {
             if (!options.allowDrop) {
                 result.dropNeeded = true;
@@ -363,7 +428,7 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
             }
             if (best <= 0) continue;
         }
-        candidates.push_back(accept(body, best, tables.placement(), inputChars));
+        candidates.push_back(accept(body, best, reach.placement(), inputChars));
     }
 
     result.totalMatched = static_cast<std::int32_t>(candidates.size());

@@ -9,6 +9,7 @@
 
 #include "ci_engine.h"
 #include "ci_engine_lookup.h"
+#include "platform.h"
 
 namespace ci {
 
@@ -74,19 +75,9 @@ const char* const kPsNames[106] = {
 
 const std::size_t kCilinGroupCount = 33;
 
-// The whole file by its UTF-8 path. Kept as the one place that touches the
-// file system, so another platform only has to change this function.
-bool read_file_all(const std::string& path, std::string& out) {
-    if (path.empty() || path.find('\0') != std::string::npos) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char chunk[65536];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-        out.append(chunk, got);
-    }
-    std::fclose(file);
-    return true;
-}
+// The whole file by its UTF-8 path, through the platform layer, which turns
+// the path into the form the system takes.
+bool read_file_all(const std::string& path, std::string& out) { return ReadFileUtf8(path, out); }
 
 bool read_json(const std::string& path, Json::Value& root) {
     std::string text;

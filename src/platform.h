@@ -5,10 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A socket handle wide enough for every platform's kind of handle.
 using NetSocket = std::uintptr_t;
 constexpr NetSocket kInvalidSocket = ~NetSocket(0);
+
+// The program's arguments as UTF-8, the program's name first.
+std::vector<std::string> CommandLineUtf8(int argc, char** argv);
 
 // The full path of the running program, UTF-8; empty when it cannot be had.
 std::string ProgramPathUtf8();

@@ -35,6 +35,10 @@ bool WaitFor(NetSocket s, short events, int timeoutMs) {
 
 }  // namespace
 
+std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 std::string ProgramPathUtf8() {
     std::vector<char> buffer(4096);
     for (;;) {

@@ -2,7 +2,6 @@
 // the browser interface and the JSON API on one thread until it is ended.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,17 +29,17 @@ void PrintUsage() {
 
 // Reads the arguments into settings; false when "--version" or "--help" was
 // answered and the program is to end.
-bool ReadCommandLine(int argc, char** argv, StartupSettings& settings) {
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!std::strcmp(arg, "--no-browser") || !std::strcmp(arg, "-n")) {
+bool ReadCommandLine(const std::vector<std::string>& args, StartupSettings& settings) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--no-browser" || arg == "-n") {
             settings.openBrowser = false;
-        } else if (!std::strcmp(arg, "--lan")) {
+        } else if (arg == "--lan") {
             settings.lanMode = true;
-        } else if (!std::strcmp(arg, "--version") || !std::strcmp(arg, "-v")) {
+        } else if (arg == "--version" || arg == "-v") {
             std::printf("Quorvel 单机版 %s\n", kVersion);
             return false;
-        } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+        } else if (arg == "--help" || arg == "-h") {
             PrintUsage();
             return false;
         } else if (arg[0] != '-') {
@@ -166,7 +165,7 @@ void ServeConnection(NetSocket client) {
 
 int main(int argc, char** argv) {
     StartupSettings settings;
-    if (!ReadCommandLine(argc, argv, settings)) return 0;
+    if (!ReadCommandLine(CommandLineUtf8(argc, argv), settings)) return 0;
 
     std::printf("Quorvel · 单机版 %s\n", kVersion);
     std::printf("--------------------------------------------\n");

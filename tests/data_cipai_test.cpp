@@ -1,11 +1,15 @@
 // The bundled tune bodies against well-known poems: each must pass its own
 // tune with a high credit, and the tune of a famous text must be named.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ci_engine.h"
+#include "ci_engine_internal.h"
 
 namespace {
 
@@ -33,6 +37,11 @@ protected:
 ci::Engine BundledTunes::engine_;
 bool BundledTunes::loaded_ = false;
 
+const char* const kMingyue =
+    "明月几时有？把酒问青天。不知天上宫阙，今夕是何年。我欲乘风归去，又恐琼楼玉宇，高处不胜寒。"
+    "起舞弄清影，何似在人间。转朱阁，低绮户，照无眠。不应有恨，何事长向别时圆？"
+    "人有悲欢离合，月有阴晴圆缺，此事古难全。但愿人长久，千里共婵娟。";
+
 struct FamousPoem {
     const char* tune;
     const char* text;
@@ -54,6 +63,7 @@ const FamousPoem kFamous[] = {
      "怒发冲冠，凭栏处、潇潇雨歇。抬望眼、仰天长啸，壮怀激烈。三十功名尘与土，八千里路云和月。"
      "莫等闲、白了少年头，空悲切。靖康耻，犹未雪。臣子恨，何时灭。驾长车，踏破贺兰山缺。"
      "壮志饥餐胡虏肉，笑谈渴饮匈奴血。待从头、收拾旧山河，朝天阙。"},
+    {"水调歌头", kMingyue},
 };
 
 TEST_F(BundledTunes, FamousPoemsPassTheirTune) {
@@ -69,6 +79,66 @@ TEST_F(BundledTunes, MatchNamesTheTuneOfAFamousText) {
         engine_.match("一曲新词酒一杯，去年天气旧亭台。夕阳西下几时回？无可奈何花落去，似曾相识燕归来。小园香径独徘徊。");
     ASSERT_TRUE(result.found) << result.message;
     EXPECT_EQ(result.title, "浣溪沙");
+}
+
+std::int32_t ciCharacters(const std::string& text) {
+    const std::vector<std::string> chars = ci::utf8_split(text);
+    return static_cast<std::int32_t>(
+        std::count_if(chars.begin(), chars.end(), [](const std::string& c) { return ci::isCiHanzi(c); }));
+}
+
+// Bodies of a famous text's shape under other titles (a label, a quoted
+// heading before the tune, a lone 念奴娇 filed under 杏花天) once ranked among
+// its tune's own: match names every body of the tune and the text's length
+// before any other tune.
+TEST_F(BundledTunes, MatchNamesTheTunesOwnBodiesFirst) {
+    for (const FamousPoem& poem : kFamous) {
+        const ci::VerifyResult result = engine_.match(poem.text);
+        ASSERT_TRUE(result.found) << poem.tune << ": " << result.message;
+        const std::int32_t length = ciCharacters(poem.text);
+        const auto own = static_cast<std::size_t>(std::count_if(
+            engine_.bodies.begin(), engine_.bodies.end(),
+            [&](const ci::Body& body) { return body.title == poem.tune && body.number == length; }));
+        for (std::size_t i = 0; i < std::min(own, result.bodies.size()); ++i) {
+            EXPECT_EQ(result.bodies[i].title, poem.tune) << poem.tune << " #" << i + 1;
+        }
+    }
+}
+
+// A tune title is a name: not a label (自度曲, 琴调, 小品), not a title cut
+// short to one character, without the quotation marks or placeholders of a
+// damaged title.
+TEST_F(BundledTunes, TitlesAreTuneNames) {
+    for (const ci::Body& body : engine_.bodies) {
+        const std::vector<std::string> chars = ci::utf8_split(body.title);
+        EXPECT_GT(chars.size(), 1u) << body.title;
+        EXPECT_EQ(ciCharacters(body.title), static_cast<std::int32_t>(chars.size())) << body.title;
+        for (const char* label : {"自度曲", "琴调", "小品"}) EXPECT_NE(body.title, label);
+    }
+}
+
+// The finder counts the characters left to write against a body, so two
+// short lines alone rank every shorter tune first; bounded to the tune's 95
+// characters, or followed by the rest of the poem, they go to the head of
+// 水调歌头.
+TEST_F(BundledTunes, FinderPlacesMingyueInShuidiaoGetou) {
+    struct Case {
+        const char* text;
+        std::int32_t chars;  // bound on the body's characters; 0: none
+    };
+    for (const Case& c : {Case{kMingyue, 0}, Case{"明月几时有，把酒问青天", 95}}) {
+        ci::FindOptions options;
+        options.zhiMin = options.zhiMax = c.chars;
+        const ci::FindResult result = engine_.findCipai(c.text, options);
+        ASSERT_TRUE(result.found) << result.message;
+        const auto firstFive = result.candidates.begin() + std::min<std::size_t>(5, result.candidates.size());
+        const auto tune = std::find_if(result.candidates.begin(), firstFive,
+                                       [](const ci::FindResult::Candidate& k) { return k.title == "水调歌头"; });
+        ASSERT_NE(tune, firstFive) << c.text;
+        EXPECT_EQ(tune->placed, result.inputSentences) << c.text;
+        EXPECT_EQ(tune->slots[0].text, "明月几时有");
+        EXPECT_EQ(tune->slots[1].text, "把酒问青天");
+    }
 }
 
 TEST_F(BundledTunes, CommonOtherNamesReachTheirTune) {

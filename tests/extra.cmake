@@ -25,3 +25,9 @@ foreach(test server_blackbox_test server_api_test)
     QORV_SERVER_TESTUI="$<TARGET_FILE:qorv-server-testui>"
     QORV_SERVER_NOUI="$<TARGET_FILE:qorv-server-noui>")
 endforeach()
+
+# The Windows programs under wine, compared with the Linux program.
+add_dependencies(windows_programs_test qorv-server)
+target_compile_definitions(windows_programs_test PRIVATE
+  QORV_SERVER="$<TARGET_FILE:qorv-server>"
+  QORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

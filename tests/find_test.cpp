@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <map>
 #include <memory>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -89,6 +94,8 @@ struct InputCase {
     std::string pinBothChars;
 };
 
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
 class FindInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(FindInput, SplitsAndSignsTheSentences) {
@@ -118,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"LatinInsideASentence", "平a仄，x，东", kNothingFound, {"平a仄", "x", "东"}, {"○●", "", "○"}, "",
                   "", ""},
         InputCase{"OtherPunctuationStays", "「平」·仄", kNothingFound, {"「平」·仄"}, {"○●"}, "", "", ""}),
-    [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(FindInput, EverySeparatorEndsASentence) {
     const Texts separators = {" ", "\xE3\x80\x80", ",", "，", ".", "．", "。", "、", ";", "；", ":", "：", "?",
@@ -143,6 +150,8 @@ struct FitCase {
     std::string rules;
     bool fits;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class FindFit : public ::testing::TestWithParam<FitCase> {};
 
@@ -171,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"LevelUnderFree", "平", "4", true},
                       FitCase{"LevelUnderNoRule", "平", "0", true},
                       FitCase{"LevelUnderUnknownRule", "平", "9", true}),
-    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(FindFit, MissingRuleCodesDemandNothing) {
     ci::Body shortRules = body("调", {"1"});
@@ -191,6 +200,41 @@ TEST(FindFit, LengthMustEqualTheSentence) {
     EXPECT_EQ(placementOf(result.candidates[1]), (Slots{0}));
 }
 
+struct LengthCase {
+    const char* name;
+    std::int32_t num;          // stated length of the body's second sentence, whose rules read 11/2
+    std::string ruleStr;
+    std::int32_t yunType;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+
+class FindOddLength : public ::testing::TestWithParam<LengthCase> {};
+
+// A sentence whose stated length disagrees with its rules takes no input
+// sentence, and its slot shows only the rules it has.
+TEST_P(FindOddLength, TakesNothingAndShowsItsRules) {
+    const LengthCase& c = GetParam();
+    ci::Body b = body("调", {"22", "11/2"});
+    b.sentences[1].num = c.num;
+    const auto engine = booksWithBodies({b});
+    const ci::FindResult result = engine->findCipai("平平，仄仄", defaults());
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(placementOf(result.candidates[0]), (Slots{0, -1}));
+    const ci::FindResult::Slot& odd = result.candidates[0].slots[1];
+    EXPECT_EQ(odd.num, c.num);
+    EXPECT_EQ(odd.ruleStr, c.ruleStr);
+    EXPECT_EQ(odd.yunType, c.yunType);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FindOddLength,
+                         ::testing::Values(LengthCase{"Negative", -2, "", 0},
+                                           LengthCase{"Lowest", std::numeric_limits<std::int32_t>::min(), "", 0},
+                                           // The rhyme-type byte then reads as a rule.
+                                           LengthCase{"PastTheRules", 4, "●●○", 0},
+                                           LengthCase{"Highest", std::numeric_limits<std::int32_t>::max(), "●●○", 0}),
+                         ::testing::PrintToStringParamName());
+
 // --- Filters --------------------------------------------------------------
 
 struct FilterCase {
@@ -198,6 +242,8 @@ struct FilterCase {
     ci::FindOptions options;
     bool kept;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 ci::FindOptions with(void (*set)(ci::FindOptions&)) {
     ci::FindOptions options;
@@ -250,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"PerSentenceBelowMin", with([](ci::FindOptions& o) { o.densMode = 2; o.densMin = 51; }), false},
         FilterCase{"PerSentenceAboveMax", with([](ci::FindOptions& o) { o.densMode = 2; o.densMax = 49; }), false},
         FilterCase{"OtherModeNoBound", with([](ci::FindOptions& o) { o.densMode = 3; o.densMin = 99; }), true}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(FindFilter, SentenceCountAgainstTheInput) {
     const auto engine = booksWithBodies({body("一句", {"44"}), body("两句", {"44", "44"}), body("三句", {"44", "44", "44"})});
@@ -285,6 +331,8 @@ struct CountCase {
     std::int32_t sentenceNum;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 class FindBadSentenceCount : public ::testing::TestWithParam<CountCase> {};
 
 // A body whose stated count is not positive or exceeds its sentences holds
@@ -301,9 +349,7 @@ TEST_P(FindBadSentenceCount, PassesTheBodyOver) {
 INSTANTIATE_TEST_SUITE_P(Counts, FindBadSentenceCount,
                          ::testing::Values(CountCase{"Zero", 0}, CountCase{"Negative", -3},
                                            CountCase{"OneMore", 3}, CountCase{"Huge", 2000000000}),
-                         [](const ::testing::TestParamInfo<CountCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::PrintToStringParamName());
 
 // --- Placement and acceptance ---------------------------------------------
 
@@ -314,6 +360,8 @@ struct PlacementCase {
     bool allowDrop;
     Slots placement;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class FindPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -338,7 +386,100 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"EmptyBodySentenceBeforeDroppedInput", {"11", "22"}, "平平，仄仄", true, {-1, 0}},
         PlacementCase{"DropsWhatFitsNowhere", {"22", "22"}, "仄仄，平平，平平", true, {1, 2}},
         PlacementCase{"EnteringToneFillsALevelPosition", {"12"}, "仄入", false, {0}}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
+
+// The placement as the plain score table over every input and body sentence
+// gives it, for texts of 平 (level), 仄 (oblique), 入 (entering) and 某 (no
+// reading): the best count, and the input sentence of each body sentence.
+struct TablePlacement {
+    std::int32_t best = 0;
+    Slots slots;
+};
+
+bool charFits(const std::string& ch, char rule) {
+    return !((rule == '1' && ch == "平") || (rule == '2' && ch == "仄"));
+}
+
+TablePlacement placeByTable(const Texts& input, const Texts& bodyRules, bool allowDrop) {
+    constexpr std::int32_t kOut = -1000000;
+    const std::size_t n = input.size();
+    const std::size_t m = bodyRules.size();
+    auto fit = [&](std::size_t i, std::size_t k) {
+        const Texts chars = ci::utf8_split(input[i]);
+        if (chars.size() != bodyRules[k].size()) return false;
+        for (std::size_t j = 0; j < chars.size(); ++j) {
+            if (!charFits(chars[j], bodyRules[k][j])) return false;
+        }
+        return true;
+    };
+    std::vector<std::vector<std::int32_t>> dp(n + 1, std::vector<std::int32_t>(m + 1, kOut));
+    for (std::size_t k = 0; k <= m; ++k) dp[n][k] = 0;
+    for (std::size_t i = 0; i < n; ++i) dp[i][m] = allowDrop ? 0 : kOut;
+    for (std::size_t i = n; i-- > 0;) {
+        for (std::size_t k = m; k-- > 0;) {
+            std::int32_t d = dp[i][k + 1];
+            if (allowDrop) d = std::max(d, dp[i + 1][k]);
+            if (fit(i, k) && dp[i + 1][k + 1] >= -499999) d = std::max(d, dp[i + 1][k + 1] + 1);
+            dp[i][k] = d;
+        }
+    }
+    TablePlacement placement{dp[0][0], Slots(m, -1)};
+    for (std::size_t i = 0, k = 0; i < n && k < m;) {
+        if (fit(i, k) && dp[i + 1][k + 1] >= -499999 && dp[i + 1][k + 1] + 1 == dp[i][k]) {
+            placement.slots[k++] = static_cast<std::int32_t>(i++);
+        } else if (dp[i][k + 1] >= dp[i][k]) {
+            ++k;
+        } else {
+            ++i;
+        }
+    }
+    return placement;
+}
+
+// Several bodies a round, so that bodies share sentence patterns.
+TEST(FindPlacement, AgreesWithThePlainScoreTableOnRandomBodies) {
+    const auto engine = loadBooks();
+    std::mt19937 random(1729);
+    auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    const Texts chars = {"平", "仄", "入", "某"};
+    for (int round = 0; round < 1000; ++round) {
+        std::vector<Texts> bodyRules(1 + pick(4), Texts());
+        engine->bodies.clear();
+        for (Texts& rulesOfBody : bodyRules) {
+            rulesOfBody.resize(1 + pick(8));
+            for (std::string& rules : rulesOfBody) {
+                rules.resize(1 + pick(3));
+                for (char& rule : rules) rule = "1234"[pick(4)];
+            }
+            engine->bodies.push_back(body(std::to_string(engine->bodies.size()), rulesOfBody));
+        }
+        Texts input(1 + pick(round < 700 ? 6 : 40));
+        std::string text;
+        for (std::string& sentence : input) {
+            for (std::size_t j = 1 + pick(3); j > 0; --j) sentence += chars[pick(chars.size())];
+            text += sentence + "，";
+        }
+        ci::FindOptions options;
+        options.allowDrop = random() % 2 == 0;
+        const ci::FindResult result = engine->findCipai(text, options);
+        const auto n = static_cast<std::int32_t>(input.size());
+        std::map<std::string, TablePlacement> expected;
+        bool dropNeeded = false;
+        for (std::size_t b = 0; b < bodyRules.size(); ++b) {
+            if (!options.allowDrop && bodyRules[b].size() < input.size()) continue;
+            const TablePlacement table = placeByTable(input, bodyRules[b], options.allowDrop);
+            dropNeeded = dropNeeded || (!options.allowDrop && table.best < n);
+            if (table.best >= n || (options.allowDrop && table.best > 0)) expected[std::to_string(b)] = table;
+        }
+        ASSERT_EQ(result.candidates.size(), expected.size()) << text << " round " << round;
+        EXPECT_EQ(result.dropNeeded, dropNeeded) << text << " round " << round;
+        for (const ci::FindResult::Candidate& candidate : result.candidates) {
+            const TablePlacement& table = expected[candidate.title];
+            EXPECT_EQ(candidate.placed, table.best) << text << " round " << round;
+            EXPECT_EQ(placementOf(candidate), table.slots) << text << " round " << round;
+        }
+    }
+}
 
 TEST(FindAcceptance, WithoutDropAnUnplaceableBodySetsDropNeeded) {
     const auto engine = booksWithBodies({body("倒序", {"11", "22"}), body("顺序", {"22", "11"})});
@@ -476,6 +617,8 @@ struct TitleCase {
     bool common;
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.title << (c.common ? " (common)" : " (not common)"); }
+
 class FindCommonTitle : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(FindCommonTitle, MatchesWholeTitlesOnly) {
@@ -498,6 +641,8 @@ struct OrderCase {
     bool commonFirst;
     Texts order;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class FindOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -530,7 +675,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"甲调", "浣溪沙"}},
         OrderCase{"TiesKeepTableOrder", {body("丙调", {"44"}), body("甲调", {"44"}), body("乙调", {"44"})}, "平平",
                   true, {"丙调", "甲调", "乙调"}}),
-    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 struct LimitCase {
     const char* name;
@@ -538,6 +683,8 @@ struct LimitCase {
     std::int32_t limit;
     std::size_t returned;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class FindLimit : public ::testing::TestWithParam<LimitCase> {};
 
@@ -564,8 +711,6 @@ INSTANTIATE_TEST_SUITE_P(Limits, FindLimit,
                                            LimitCase{"ZeroMeansThirty", 35, 0, 30},
                                            LimitCase{"NegativeMeansThirty", 35, -4, 30},
                                            LimitCase{"DefaultThirty", 40, 30, 30}),
-                         [](const ::testing::TestParamInfo<LimitCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -64,28 +64,30 @@ struct Finished {
     std::string output;
 };
 
-// Runs a program that is expected to end by itself.
-inline Finished RunToEnd(const std::string& binary, const std::vector<std::string>& args) {
+// Runs a program that is expected to end by itself within limitMs.
+inline Finished RunToEnd(const std::string& binary, const std::vector<std::string>& args, int limitMs = 10000) {
     int fd;
     pid_t pid = Spawn(binary, args, "", fd);
     Finished f;
     Clock::time_point start = Clock::now();
-    while (MsSince(start) < 10000 && ReadFor(fd, f.output, 100)) {
+    while (MsSince(start) < limitMs && ReadFor(fd, f.output, 100)) {
     }
     close(fd);
-    if (MsSince(start) >= 10000) kill(pid, SIGKILL);
+    if (MsSince(start) >= limitMs) kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     f.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return f;
 }
 
-// The program serving on loopback for the life of the object.
+// The program serving on loopback for the life of the object, once it has
+// told its address within startMs.
 class Server {
 public:
-    Server(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd = "") {
+    Server(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd = "",
+           int startMs = 10000) {
         pid_ = Spawn(binary, args, cwd, fd_);
-        WaitForOutput("[ok] 关闭本窗口即退出程序\n", 10000);
+        WaitForOutput("[ok] 关闭本窗口即退出程序\n", startMs);
         const std::string mark = "[ok] 服务已启动：http://127.0.0.1:";
         std::size_t at = output_.find(mark);
         if (at == std::string::npos) throw std::runtime_error("no start line in: " + output_);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct ShapeCase {
     std::string typeName;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
 class ShiShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(ShiShape, StopsWithItsMessage) {
@@ -113,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "七言排律"},
         ShapeCase{"NoFormatForLvshi", repeatLine("平平仄仄平", 8), "没有找到 5言 8 句的谱", 5, 8,
                   "五言律诗"}),
-    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(ShiShape, MissingFormatKeepsTheLinesAndTheirTones) {
     ci::ShiResult result;
@@ -150,6 +153,8 @@ struct CutCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
 class ShiLines : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(ShiLines, AreTheRunsOfChineseCharacters) {
@@ -178,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"床前明\xE4\x61\x62光", "疑是地上霜", "举头望明月", "低头思故乡"}},
         // A lead byte cut off by the end of the text starts no character.
         CutCase{"TruncatedTail", "床前明月光，疑是地上霜，举头望明月，低头思故乡\xE6", kJingYeSi}),
-    [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 // --- Format choice, need and match -----------------------------------------
 
@@ -230,6 +235,8 @@ struct MatchCase {
     Flags match;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
 class ShiMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(ShiMatch, FlagsEveryPositionOfTheRow) {
@@ -261,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A row longer than the line matches the positions past it.
         MatchCase{"RowLongerThanLine", "仄仄平平仄仄平", "仄仄平平仄", {0, 1, 0, 2, 1, 1, 2},
                   {1, 1, 1, 1, 1, 1, 1}}),
-    [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(ShiFormatChoice, LinesPastTheLastRowHaveNoDemand) {
     ci::ShiFormat shortFormat = shiFormat("半", {"平平平平平", "平平平平平"}, {2, 2});
@@ -294,6 +301,8 @@ struct RhymeCase {
     std::vector<std::string> rhymes;   // rhyme of each line
     Notes notes;
 };
+
+void PrintTo(const RhymeCase& c, std::ostream* os) { *os << c.name; }
 
 class ShiRhyme : public ::testing::TestWithParam<RhymeCase> {};
 
@@ -334,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 双 rhymes with 江 and with 东, but the first hits of the feet differ.
         RhymeCase{"PairedButNoSharedGroup", "双江平东", "全篇用韵：韵脚同属 第二部（3 个韵脚）",
                   {"第一部", "第二部", "", "第一部"}, {}}),
-    [](const ::testing::TestParamInfo<RhymeCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 // --- Line notes ------------------------------------------------------------
 
@@ -343,6 +352,8 @@ struct NoteCase {
     std::string probe;   // the second line, whose rhyme mark is 2
     Notes notes;
 };
+
+void PrintTo(const NoteCase& c, std::ostream* os) { *os << c.name; }
 
 class ShiNotes : public ::testing::TestWithParam<NoteCase> {};
 
@@ -373,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"SevenCharacterGuPing", "平平仄平仄仄平", {"第2句犯孤平（韵句成了「仄平仄仄平」，须在本句或对句拗救）"}},
         NoteCase{"SevenCharacterLevelThird", "仄仄平平仄仄平", {}},
         NoteCase{"SevenCharacterLevelTail", "仄仄仄仄平平平", {"第2句三平尾（末三字皆平），近体诗忌"}}),
-    [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(ShiNotes, GuPingOnlyOnLevelRhymeLines) {
     const auto engine = booksWithFormats({shiFormat("谱", std::vector<std::string>(4, "中中中中中"), {2, 1, 0, 2})});

@@ -13,8 +13,8 @@ const fs = require('fs');
 const path = require('path');
 const { loadPoems, usableForDerivation } = require('./lib/corpus');
 const { ToneBook } = require('./lib/tones');
-const { deriveTune } = require('./lib/derive');
-const { buildNameEntries } = require('./lib/names');
+const { deriveTune, withoutMisnamedPoems } = require('./lib/derive');
+const { buildNameEntries, COMMON } = require('./lib/names');
 const { ADDED_BODIES, MENDS } = require('./lib/standard');
 
 function option(name, fallback) {
@@ -42,6 +42,18 @@ function checkMends(bodies) {
   }
 }
 
+// The loader reads a missing text as empty and a missing list as none, while
+// parsing an empty value costs about as much as a full one: empty tips and
+// empty rhyme-group lists are left out.
+function withoutEmptyFields(body) {
+  const { yunGroups, ...rest } = body;
+  return {
+    ...rest,
+    sentences: body.sentences.map(({ tip, ...sentence }) => (tip ? { ...sentence, tip } : sentence)),
+    ...(yunGroups.length ? { yunGroups } : {}),
+  };
+}
+
 // One record a line keeps the files small and their diffs readable.
 function writeLines(file, key, records) {
   const lines = records.map((r) => JSON.stringify(r));
@@ -54,16 +66,16 @@ function main() {
   const book = new ToneBook(tonesDir);
   const poems = loadPoems();
   const training = poems.filter(usableForDerivation);
-  const bodies = [];
-  for (const [title, tunePoems] of tunesByAttestation(training)) {
+  const tunes = tunesByAttestation(training).map(([title, tunePoems]) => {
     const mends = MENDS.filter((m) => m.title === title);
-    bodies.push(...deriveTune(title, tunePoems, book, mends).map((d) => d.body));
-  }
+    return [title, deriveTune(title, tunePoems, book, mends)];
+  });
+  const bodies = withoutMisnamedPoems(tunes, COMMON).flatMap(([, derived]) => derived.map((d) => d.body));
   bodies.push(...ADDED_BODIES);
   checkMends(bodies);
   const titles = [...new Set(bodies.map((b) => b.title))];
   fs.mkdirSync(outDir, { recursive: true });
-  writeLines(path.join(outDir, 'cipai.json'), 'bodies', bodies);
+  writeLines(path.join(outDir, 'cipai.json'), 'bodies', bodies.map(withoutEmptyFields));
   writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems));
   console.log(`${bodies.length} bodies of ${titles.length} tunes from ${training.length} poems`);
 }

@@ -3,12 +3,11 @@
 // held-out tenth used only for validation.
 const fs = require('fs');
 const path = require('path');
-const { titleResolver } = require('./names');
+const { nameReader, titleResolver, fileOtherNamesUnderTunes, UNKNOWN_TUNE } = require('./names');
 const { isWellKnown } = require('./famous');
 
 const SONGCI_DIR = path.join(path.dirname(require.resolve('chinese-poetry/package.json')), 'dist', 'songci');
 const HOLDOUT_SEED = 20240601;
-const UNKNOWN_TUNE = '失调名';
 const SENTENCE_MARKS = /[，。、；？！：]/;
 
 // The checker keeps exactly the characters U+4000 to U+9FFF.
@@ -63,17 +62,17 @@ function loadPoems() {
   const raw = [];
   for (const f of corpusFiles()) raw.push(...JSON.parse(fs.readFileSync(path.join(SONGCI_DIR, f), 'utf8')));
   const famous = famousKeys();
-  const titleOf = titleResolver(raw.map((p) => p.rhythmic));
+  const readNames = nameReader(raw.map((p) => p.rhythmic));
+  const nameLists = raw.map((p) => readNames(p.rhythmic));
+  const titleOf = titleResolver(nameLists);
   const poems = raw.map((p, id) => {
     const text = p.paragraphs.join('').replace(/（[^）]*）/g, '');
-    const names = p.rhythmic.split('・');
     const sentences = splitSentences(text);
     return {
       id,
       author: p.author,
-      rhythmic: p.rhythmic,
-      usedName: names[0],
-      title: titleOf(p.rhythmic),
+      names: nameLists[id],
+      title: titleOf(nameLists[id]),
       text,
       sentences,
       signature: sentences.map((s) => s.chars.length),
@@ -84,6 +83,7 @@ function loadPoems() {
     };
   });
   markHoldout(poems);
+  fileOtherNamesUnderTunes(poems, usableForDerivation);
   return poems;
 }
 

@@ -9,10 +9,10 @@ const { sentenceTips } = require('./tips');
 // A signature gets a body of its own when at least this share of the poems
 // of its length use it (and at least MIN_POEMS_FOR_STATISTICS poems).
 const OWN_BODY_SHARE = 0.15;
-// A length attested by few poems and far from the tune's main length is
-// taken for a fragment or a damaged text, not a body.
+// A length attested by few poems and well below the tune's main length is
+// taken for a fragment or a damaged text, not a body. A longer one is kept:
+// it is mostly the slow (慢) or doubled form that shares the tune's name.
 const FRAGMENT_BELOW = 0.75;
-const FRAGMENT_ABOVE = 1.35;
 // The example poem: credit against the body, plus this bonus for poems of
 // the anthology 宋词三百首.
 const FAMOUS_BONUS = 15;
@@ -37,8 +37,7 @@ function keptLengths(poems) {
   const [mainCount, mainPoems] = byCount[0];
   const rare = mainPoems.length < MIN_POEMS_FOR_STATISTICS;
   return byCount.filter(([count, group]) =>
-    rare || group.length >= MIN_POEMS_FOR_STATISTICS ||
-    (count >= FRAGMENT_BELOW * mainCount && count <= FRAGMENT_ABOVE * mainCount));
+    rare || group.length >= MIN_POEMS_FOR_STATISTICS || count >= FRAGMENT_BELOW * mainCount);
 }
 
 // Sentence ends as character offsets; two signatures are compatible when
@@ -84,7 +83,16 @@ function bodiesOfLength(group, book) {
       best.poems.push(p);
     }
   }
-  return drafts;
+  return withoutLoners(drafts);
+}
+
+// A body of a single poem beside a body of more poems of its length adds
+// little but bulk: its signature is mostly a slip of punctuation, and the
+// length is matched by the other body. Where every body of a length has one
+// poem (a character missing at different places), they all stay.
+function withoutLoners(drafts) {
+  if (!drafts.some((d) => d.poems.length > 1)) return drafts;
+  return drafts.filter((d) => d.poems.length > 1);
 }
 
 function exampleOf(draft, rules, book) {
@@ -131,6 +139,7 @@ function buildBody(title, draft, book, mend) {
       })),
       yunGroups: yunGroupsOf(rhymes, stanza),
     },
+    signature,
     poems: draft.poems.length,
     famous: draft.poems.some((p) => p.famous),
     count: signature.reduce((a, b) => a + b, 0),
@@ -152,4 +161,41 @@ function deriveTune(title, poems, book, mends) {
     .sort((a, b) => b.poems - a.poems || b.famous - a.famous || b.count - a.count);
 }
 
-module.exports = { deriveTune, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FRAGMENT_ABOVE, FAMOUS_BONUS, RULE };
+// The length most poems of a tune have (the longer among equals), with
+// the number of those poems.
+function principalLength(derived) {
+  const poemsAt = new Map();
+  for (const d of derived) poemsAt.set(d.count, (poemsAt.get(d.count) || 0) + d.poems);
+  const [count, poems] = [...poemsAt].sort((a, b) => b[1] - a[1] || b[0] - a[0])[0];
+  return { count, poems };
+}
+
+// A body of a single poem is that poem's tune misnamed when its own title
+// is mostly written at another length and its sentence lengths are exactly
+// those of an established body (MIN_POEMS_FOR_STATISTICS poems or more) of
+// a common tune at that tune's principal length: a 念奴娇 filed under 杏花天
+// or 贺新郎, a 虞美人 under 菩萨蛮. Such bodies are dropped. A title whose
+// principal length has the shape of another tune keeps it: many tunes share
+// a shape. tunes: [title, derived bodies] pairs, as deriveTune gives them.
+function withoutMisnamedPoems(tunes, commonTitles) {
+  const tunesOfShape = new Map();
+  for (const [title, derived] of tunes) {
+    if (!commonTitles.has(title)) continue;
+    const { count } = principalLength(derived);
+    for (const d of derived) {
+      if (d.count !== count || d.poems < MIN_POEMS_FOR_STATISTICS) continue;
+      const key = sigKey(d.signature);
+      if (!tunesOfShape.has(key)) tunesOfShape.set(key, new Set());
+      tunesOfShape.get(key).add(title);
+    }
+  }
+  return tunes.map(([title, derived]) => {
+    const main = principalLength(derived);
+    const misnamed = (d) =>
+      d.poems === 1 && d.count !== main.count && main.poems > 1 &&
+      [...(tunesOfShape.get(sigKey(d.signature)) || [])].some((t) => t !== title);
+    return [title, derived.filter((d) => !misnamed(d))];
+  });
+}
+
+module.exports = { deriveTune, withoutMisnamedPoems, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FAMOUS_BONUS, RULE };

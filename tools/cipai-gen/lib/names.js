@@ -19,8 +19,10 @@ const COMMON = new Set(COMMON_TITLES);
 // as the tune's other name when the corpus offers none more used).
 const KNOWN_OTHER_NAMES = {
   江城子: ['江神子', '村意远'],
-  水调歌头: ['元会曲', '凯歌', '台城游', '水调歌'],
-  念奴娇: ['百字令', '酹江月', '大江东去', '湘月', '壶中天', '百字谣', '无俗念', '大江西上曲'],
+  // The corpus writes 水调歌・水调 for poems of 水调歌头's 95 characters.
+  水调歌头: ['元会曲', '凯歌', '台城游', '水调歌', '水调'],
+  // 白雪 is 米友仁's name of it (白雪词), 双翠羽 赵鼎's (his note: 旧名念奴娇).
+  念奴娇: ['百字令', '酹江月', '大江东去', '湘月', '壶中天', '百字谣', '无俗念', '大江西上曲', '白雪', '双翠羽'],
   沁园春: ['东仙', '寿星明', '洞庭春色'],
   满江红: ['上江虹', '念良游', '伤春曲'],
   浣溪沙: ['浣沙溪', '小庭花', '玩丹砂', '试香罗', '清和风', '醉木犀', '减字浣溪沙'],
@@ -86,22 +88,94 @@ const KNOWN_OTHER_NAMES = {
   风流子: ['内家娇'],
 };
 
-// A tune whose corpus name is a variant spelling of a common title is filed
-// under the common title (the corpus writes 一剪梅・一翦梅).
-// Returns the function that gives the tune title of a corpus name.
-function titleResolver(rhythmics) {
+// The corpus's mark of a poem whose tune name is lost.
+const UNKNOWN_TUNE = '失调名';
+
+// Corpus names that are not tune names. Labels: 自度曲 (a tune of the
+// poet's own making: 琵琶仙・自度曲), 琴调 (the qin mode: 琴调相思引 is
+// 相思引), 小品 (a short piece: 醉吟商小品・小品); the tune is the name beside
+// the label, and a poem with a label alone has no tune name. Titles of one
+// piece: 西湖念语 (the prose preface to 欧阳修's West Lake 采桑子), 秋日田父辞
+// (the title of 高翥's poem).
+const NOT_TUNE_NAMES = new Set(['自度曲', '琴调', '小品', '西湖念语', '秋日田父辞']);
+
+// Names the corpus cut short to their first character, restored from the
+// poets' titles; no tune name has one character, so any other such name (红)
+// names no tune.
+const SHORTENED = new Map([
+  ['大', '大酺'],
+  ['双', '双鸂鶒'],
+  ['凌', '凌歊'],
+]);
+
+const isPlainName = (name) => /^[\u4000-\u9fff]+$/u.test(name);
+
+// A name holding quotation marks, placeholders or other signs is the tune
+// written after the last of them when the corpus uses that as a name of its
+// own (“僮至”念奴娇 is 念奴娇); else it names no tune (□□□).
+function repairedName(name, plainNames) {
+  const tail = /[\u4000-\u9fff]+$/u.exec(name);
+  const tune = isPlainName(name) ? name : tail && plainNames.has(tail[0]) ? tail[0] : '';
+  return [...tune].length === 1 ? SHORTENED.get(tune) || '' : tune;
+}
+
+// Returns the function that gives the tune names of a corpus name "A・B",
+// repaired, without the names that are not tune names.
+function nameReader(rhythmics) {
+  const plainNames = new Set(rhythmics.flatMap((r) => r.split('・')).filter(isPlainName));
+  return (rhythmic) =>
+    rhythmic
+      .split('・')
+      .map((name) => repairedName(name, plainNames))
+      .filter((name) => name && !NOT_TUNE_NAMES.has(name));
+}
+
+// The tune is the last of a poem's names. A tune whose corpus name is a
+// variant spelling of a common title is filed under the common title (the
+// corpus writes 一剪梅・一翦梅). Returns the function that gives the tune
+// title of a poem's names (from nameReader).
+function titleResolver(nameLists) {
   const spellingOf = new Map();
-  for (const r of rhythmics) {
-    const parts = r.split('・');
+  for (const parts of nameLists) {
     const tune = parts[parts.length - 1];
     const common = parts.find((p) => COMMON.has(p));
     if (parts.length > 1 && common && !COMMON.has(tune) && !spellingOf.has(tune)) spellingOf.set(tune, common);
   }
-  return (rhythmic) => {
-    const parts = rhythmic.split('・');
+  return (parts) => {
+    if (!parts.length) return UNKNOWN_TUNE;
     const tune = parts[parts.length - 1];
     return spellingOf.get(tune) || tune;
   };
+}
+
+// A corpus title that is a well-known other name of a common tune is that
+// tune when its poems mostly have the tune's principal length (思佳客 of 55
+// characters is 鹧鸪天). Other names that are common titles themselves
+// (乌夜啼, 木兰花) keep their own bodies. Only the derivation's poems count.
+function fileOtherNamesUnderTunes(poems, counted) {
+  const principal = principalLengths(poems.filter(counted));
+  const tuneOf = new Map();
+  for (const [tune, others] of Object.entries(KNOWN_OTHER_NAMES)) {
+    for (const name of others) {
+      if (!COMMON.has(name) && principal.has(name) && principal.get(name) === principal.get(tune)) tuneOf.set(name, tune);
+    }
+  }
+  for (const p of poems) p.title = tuneOf.get(p.title) || p.title;
+}
+
+// The most attested length of each title's poems (the longer among equals).
+function principalLengths(poems) {
+  const counts = new Map();
+  for (const p of poems) {
+    if (!counts.has(p.title)) counts.set(p.title, new Map());
+    const byLength = counts.get(p.title);
+    byLength.set(p.count, (byLength.get(p.count) || 0) + 1);
+  }
+  const out = new Map();
+  for (const [title, byLength] of counts) {
+    out.set(title, [...byLength].sort((a, b) => b[1] - a[1] || b[0] - a[0])[0][0]);
+  }
+  return out;
 }
 
 // One name entry per tune title that has bodies. Other names come from the
@@ -109,8 +183,8 @@ function titleResolver(rhythmics) {
 function buildNameEntries(titles, poems) {
   const corpusNames = new Map();
   for (const p of poems) {
-    for (const name of p.rhythmic.split('・')) {
-      if (name === p.title || name.includes('□')) continue;
+    for (const name of p.names) {
+      if (name === p.title) continue;
       if (!corpusNames.has(p.title)) corpusNames.set(p.title, new Map());
       const m = corpusNames.get(p.title);
       m.set(name, (m.get(name) || 0) + 1);
@@ -130,4 +204,13 @@ function buildNameEntries(titles, poems) {
   });
 }
 
-module.exports = { COMMON_TITLES, COMMON, KNOWN_OTHER_NAMES, titleResolver, buildNameEntries };
+module.exports = {
+  COMMON_TITLES,
+  COMMON,
+  KNOWN_OTHER_NAMES,
+  UNKNOWN_TUNE,
+  nameReader,
+  titleResolver,
+  fileOtherNamesUnderTunes,
+  buildNameEntries,
+};

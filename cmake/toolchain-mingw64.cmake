@@ -1,0 +1,5 @@
+# Cross build for 64-bit Windows (x86-64):
+#   tools/build-windows.sh win64
+set(QORV_MINGW_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-common.cmake)

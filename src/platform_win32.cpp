@@ -1,0 +1,186 @@
+// The platform layer on Windows: Win32, Windows Sockets 2 and the shell.
+// Text is UTF-8 above this layer; it becomes UTF-16 only at the calls into
+// the system.
+#include "platform.h"
+
+#include <winsock2.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The console shows the program's UTF-8 text as Chinese, not as the bytes
+// read in the console's own code page: UTF-8 output for the run, the old code
+// page back at exit. Standard output passes the bytes unchanged ("\n" stays
+// "\n"), so the log reads the same on every system. Set up before main runs,
+// since even the version line is Chinese.
+class Utf8Console {
+public:
+    Utf8Console() : previous_(GetConsoleOutputCP()) {
+        SetConsoleOutputCP(CP_UTF8);
+        _setmode(_fileno(stdout), _O_BINARY);
+    }
+    ~Utf8Console() {
+        if (previous_ != 0) SetConsoleOutputCP(previous_);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT previous_;
+};
+
+const Utf8Console g_console;
+
+SOCKET Sock(NetSocket s) { return static_cast<SOCKET>(s); }
+
+// UTF-8 to UTF-16 for a call into the system; empty when the text gives no
+// UTF-16 unit.
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty() || utf8.size() > static_cast<std::size_t>(INT_MAX)) return std::wstring();
+    const int length = static_cast<int>(utf8.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    if (units <= 0) return std::wstring();
+    std::wstring wide(units, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, &wide[0], units);
+    return wide;
+}
+
+// The system takes NUL-terminated paths: a path holding a NUL would name some
+// other entry, so it names none.
+bool UsablePath(const std::wstring& path) { return !path.empty() && path.find(L'\0') == std::wstring::npos; }
+
+// NUL-terminated UTF-16 to UTF-8; empty when nothing converts.
+std::string Utf8(const wchar_t* wide) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1) return std::string();
+    std::string utf8(bytes, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, &utf8[0], bytes, nullptr, nullptr);
+    utf8.resize(bytes - 1);
+    return utf8;
+}
+
+bool WaitFor(NetSocket s, bool toSend, int timeoutMs) {
+    if (timeoutMs < 0) timeoutMs = 0;
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(Sock(s), &set);
+    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    return select(0, toSend ? nullptr : &set, toSend ? &set : nullptr, nullptr, &limit) == 1;
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
+    // The C runtime's argv is in the ANSI code page, which cannot hold every
+    // path (Chinese folder names on a Western system, for one); the UTF-16
+    // command line holds them all.
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> args;
+    for (int i = 0; i < count; ++i) args.push_back(Utf8(wide[i]));
+    LocalFree(wide);
+    return args;
+}
+
+std::string ProgramPathUtf8() {
+    std::vector<wchar_t> buffer(4096, L'\0');
+    if (GetModuleFileNameW(nullptr, buffer.data(), 4095) == 0) return std::string();
+    return Utf8(buffer.data());
+}
+
+bool FileExistsUtf8(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    if (!UsablePath(wide)) return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ReadFileUtf8(const std::string& path, std::string& out) {
+    const std::wstring wide = Wide(path);
+    if (!UsablePath(wide)) return false;
+    std::FILE* f = _wfopen(wide.c_str(), L"rb");
+    if (!f) return false;
+    // Only files on disk: a name such as CON or COM1 opens a device in any
+    // folder, and reading the console would stop the program for good.
+    const bool onDisk = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)))) == FILE_TYPE_DISK;
+    if (onDisk) {
+        std::vector<char> chunk(65536);
+        std::size_t n;
+        while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) out.append(chunk.data(), n);
+    }
+    std::fclose(f);
+    return onDisk;
+}
+
+bool NetStartup() {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}
+
+NetSocket NetOpenListener() {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET) return kInvalidSocket;
+    BOOL exclusive = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
+    // A browser started from here must not inherit the listener and keep the
+    // port taken after the program has ended.
+    SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+    return static_cast<NetSocket>(s);
+}
+
+bool NetBind(NetSocket listener, bool allInterfaces, int port) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<u_short>(port));
+    addr.sin_addr.s_addr = allInterfaces ? htonl(INADDR_ANY) : inet_addr("127.0.0.1");
+    return bind(Sock(listener), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+bool NetBoundPort(NetSocket listener, int& port) {
+    sockaddr_in addr{};
+    int len = sizeof addr;
+    if (getsockname(Sock(listener), reinterpret_cast<sockaddr*>(&addr), &len) != 0) return false;
+    port = ntohs(addr.sin_port);
+    return true;
+}
+
+void NetListen(NetSocket listener, int backlog) { listen(Sock(listener), backlog); }
+
+NetSocket NetAccept(NetSocket listener) {
+    SOCKET s = accept(Sock(listener), nullptr, nullptr);
+    return s == INVALID_SOCKET ? kInvalidSocket : static_cast<NetSocket>(s);
+}
+
+int NetRecv(NetSocket s, char* buffer, int len, int timeoutMs) {
+    if (!WaitFor(s, false, timeoutMs)) return -1;
+    return recv(Sock(s), buffer, len, 0);
+}
+
+int NetSend(NetSocket s, const char* data, int len, int timeoutMs) {
+    if (!WaitFor(s, true, timeoutMs)) return -1;
+    return send(Sock(s), data, len, 0);
+}
+
+void NetClose(NetSocket s) {
+    // Closing with unread bytes queued makes the system reset the connection,
+    // which can destroy the reply still on its way; read off what has
+    // arrived (bounded) after saying we are done.
+    shutdown(Sock(s), SD_SEND);
+    char sink[8192];
+    for (int i = 0; i < 8 && WaitFor(s, false, 0) && recv(Sock(s), sink, sizeof sink, 0) > 0; ++i) {
+    }
+    closesocket(Sock(s));
+}
+
+void OpenBrowser(const std::string& url) {
+    ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}

@@ -1,0 +1,146 @@
+// The Windows programs (build-win64/ and build-win32/, made by
+// tools/build-windows.sh) run under wine (tools/prepare-wine.sh): they print
+// and answer byte for byte what the Linux program does, also with Chinese in
+// the paths they are given or live in.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "server_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace harness;
+
+const std::string kLinux = QORV_SERVER;
+const std::string kSourceDir = QORV_SOURCE_DIR;
+const std::string kData = QORV_FIXTURES "/server/data";
+const std::string kWebRoot = QORV_FIXTURES "/server/webroot";
+
+// 32-bit programs may run under an emulator, where wine takes a minute to
+// start.
+const int kWineMs = 300000;
+
+// The console with the port in use taken out, so two runs compare.
+std::string WithoutPort(const std::string& output, int port) {
+    const std::string address = "127.0.0.1:" + std::to_string(port) + "/";
+    std::string out = output;
+    for (std::size_t at = out.find(address); at != std::string::npos; at = out.find(address, at))
+        out.replace(at, address.size(), "127.0.0.1:PORT/");
+    return out;
+}
+
+// The same path as wine shows it to a Windows program (the root is drive Z:).
+std::string WindowsPath(const fs::path& path) {
+    std::string text = "Z:" + path.string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text;
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "qorv-wine-XXXXXX").string();
+        if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp");
+        path_ = fs::canonical(pattern);
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Parameter: the build, "win64" or "win32".
+class WindowsProgram : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        exe_ = kSourceDir + "/build-" + GetParam() + "/qorv-server.exe";
+        launcher_ = kSourceDir + "/build-wine/run-" + GetParam();
+        if (!fs::exists(exe_)) GTEST_SKIP() << exe_ << " is not built (tools/build-windows.sh)";
+        if (!fs::exists(launcher_)) GTEST_SKIP() << "wine cannot run " << exe_ << " here (tools/prepare-wine.sh)";
+    }
+
+    // The launcher's arguments that run the program with args.
+    std::vector<std::string> Command(const std::vector<std::string>& args) const {
+        std::vector<std::string> command{exe_};
+        command.insert(command.end(), args.begin(), args.end());
+        return command;
+    }
+
+    std::string exe_;
+    std::string launcher_;
+};
+
+TEST_P(WindowsProgram, VersionAndUsageLinesAsOnLinux) {
+    for (const char* flag : {"-v", "--help"}) {
+        Finished windows = RunToEnd(launcher_, Command({flag}), kWineMs);
+        EXPECT_EQ(windows.exitCode, 0) << flag;
+        EXPECT_EQ(windows.output, RunToEnd(kLinux, {flag}).output) << flag;
+    }
+}
+
+// A data folder whose path holds Chinese characters and a blank, given on the
+// command line: every kind of request is answered as the Linux program
+// answers it.
+TEST_P(WindowsProgram, AnswersAsTheLinuxProgram) {
+    TempFolder temp;
+    const fs::path data = temp.path() / "诗词 数据";
+    fs::copy(kData, data, fs::copy_options::recursive);
+    const std::vector<std::string> args{"0", data.string(), kWebRoot, "--no-browser"};
+    Server onLinux(kLinux, args);
+    Server onWindows(launcher_, Command(args), "", kWineMs);
+    EXPECT_EQ(WithoutPort(onWindows.WaitForOutput(""), onWindows.port()),
+              WithoutPort(onLinux.WaitForOutput(""), onLinux.port()));
+
+    const struct {
+        const char* target;
+        std::string body;  // POST when not empty
+    } requests[] = {
+        {"/api/ci/ping", ""},
+        {"/api/ci/yun?ch=%E5%A4%A9", ""},
+        {"/api/ci/search?name=%E8%AF%95%E8%B0%83", ""},
+        {"/api/ci/verify", R"({"title":"苍梧谣","text":"天，休使圆蟾照客眠。人何在，桂影自婵娟。"})"},
+        {"/api/ci/find", R"({"text":"天，休使圆蟾照客眠","limit":1})"},
+        {"/api/ci/shi", R"({"text":"东同中风天，天年眠娟圆。东同中风天，天年眠娟圆。"})"},
+        {"/api/ci/unknown", ""},
+        {"/", ""},
+        {"/disk.txt", ""},
+        {"/static/disk.txt", ""},
+        {"/no-such-file.html", ""},
+        {"/static/..\\secret.txt", ""},
+        {"/con", ""},  // a device name on Windows: not found like any missing file
+    };
+    for (const auto& r : requests) {
+        auto ask = [&](int port) { return r.body.empty() ? Get(port, r.target) : Post(port, r.target, r.body); };
+        EXPECT_EQ(ask(onWindows.port()), ask(onLinux.port())) << r.target;
+    }
+}
+
+// Without a data folder argument the data folder beside the program is
+// found, through the program's own path, which holds Chinese characters.
+TEST_P(WindowsProgram, DataFolderBesideTheProgram) {
+    TempFolder temp;
+    const fs::path folder = temp.path() / "词谱 程序";
+    fs::create_directories(folder);
+    fs::copy_file(exe_, folder / "qorv-server.exe");
+    fs::copy(kData, folder / "data", fs::copy_options::recursive);
+    exe_ = (folder / "qorv-server.exe").string();
+    Server windows(launcher_, Command({"--no-browser"}), temp.path().string(), kWineMs);
+    EXPECT_NE(windows.WaitForOutput("").find("[ok] 数据已加载：" + WindowsPath(folder) + "/data（词牌 2 个 / 体 27 个）\n"),
+              std::string::npos)
+        << windows.WaitForOutput("");
+    EXPECT_NE(BodyOf(Get(windows.port(), "/api/ci/yun?ch=%E5%A4%A9")).find(R"("folder":"第七部")"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, WindowsProgram, ::testing::Values("win64", "win32"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
