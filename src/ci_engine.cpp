@@ -13,6 +13,7 @@ std::shared_ptr<const LookupIndex> LookupIndex::build(const Engine& engine) {
     index->pingShui = BookIndex::build(engine.pingShuiGroups);
     index->hanzi = HanziIndex::build(engine.hanzi);
     index->chain = ReadingChainIndex::build(engine);
+    index->shapes = SentenceShapes::build(engine.bodies);
     return index;
 }
 

@@ -94,6 +94,25 @@ struct ReadingChainIndex {
     bool covers(const Engine& engine) const;
 };
 
+// The body sentences as the tune finder sees them: each sentence's length
+// and rule pattern (which positions ask for a level or an oblique tone; the
+// bodies share a few hundred), and whether each body's tune is a common one.
+// Built once at load over the body table, or for one search over a table
+// changed since.
+struct SentenceShapes {
+    struct Pattern {
+        std::int32_t num = 0;
+        std::string marks;  // per position '1' oblique, '2' level, '0' free; free ones at the end left off
+    };
+    TableStamp stamp;
+    std::vector<Pattern> patterns;
+    std::vector<std::int32_t> patternOf;   // per sentence of every body, in table order
+    std::vector<std::size_t> firstOf;      // per body, the place of its first sentence in patternOf
+    std::vector<bool> common;              // per body
+
+    static SentenceShapes build(const std::vector<Body>& bodies);
+};
+
 // A second engine with the same tables that answers every lookup by the
 // plain scans, since its tables are not the ones any index was built from:
 // the reference that the indexed engine's results and speed are held to.
@@ -104,6 +123,7 @@ struct LookupIndex {
     BookIndex pingShui;
     HanziIndex hanzi;
     ReadingChainIndex chain;
+    SentenceShapes shapes;
 
     static std::shared_ptr<const LookupIndex> build(const Engine& engine);
 };
