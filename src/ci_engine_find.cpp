@@ -321,6 +321,15 @@ void reachOf(const Body& body, const std::int32_t* patterns, std::int32_t inputC
     }
 }
 
+// Whether some sentence of a body can take some input sentence at all; a
+// body where none can holds none, with no reach to work out.
+bool takesAny(const std::int32_t* patterns, std::int32_t sentences, FitCache& cache) {
+    for (std::int32_t k = 0; k < sentences; ++k) {
+        if (!cache.fitsOf(patterns[k]).empty()) return true;
+    }
+    return false;
+}
+
 std::int32_t saturatedInt32(std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
@@ -479,8 +488,11 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
         if (!passesFilters(body, inputCount, options)) continue;
         // The reach may leave input sentences out; it reaches them all exactly
         // when the body holds them all without leaving any out.
-        reachBody(b);
-        const std::int32_t best = reach.best();
+        std::int32_t best = 0;
+        if (takesAny(patternsOf(b), body.sentenceNum, fitCache)) {
+            reachBody(b);
+            best = reach.best();
+        }
         if (best < inputCount) {
             if (!options.allowDrop) {
                 result.dropNeeded = true;
