@@ -208,7 +208,7 @@ struct FitCache {
     // The input sentences of each length, in text order; ordered by length.
     std::vector<std::pair<std::int64_t, std::vector<std::int32_t>>> byLength;
     std::vector<Fits> fits;    // per pattern
-    std::vector<bool> known;   // per pattern
+    std::vector<char> known;   // per pattern
 
     FitCache(const std::vector<InputSentence>& sentences, const SentenceShapes& bodyShapes)
         : input(sentences), shapes(bodyShapes), fits(bodyShapes.patterns.size()), known(fits.size()) {
@@ -221,7 +221,7 @@ struct FitCache {
 
     const Fits& fitsOf(std::int32_t pattern) {
         if (known[pattern]) return fits[pattern];
-        known[pattern] = true;
+        known[pattern] = 1;
         const SentenceShapes::Pattern& target = shapes.patterns[pattern];
         const auto sameLength = std::lower_bound(byLength.begin(), byLength.end(), std::int64_t{target.num},
                                                  [](const auto& entry, std::int64_t n) { return entry.first < n; });
@@ -314,6 +314,12 @@ void reachOf(const Body& body, const std::int32_t* patterns, std::int32_t inputC
     for (std::size_t k = 0; k <= reach.m; ++k) reach.lastStart[k * reach.width] = inputCount;
     for (std::size_t k = reach.m; k-- > 0;) {
         reach.takers[k] = &cache.fitsOf(patterns[k]);
+        if (reach.takers[k]->empty()) {
+            // A sentence that takes nothing reaches what the next one reaches.
+            std::copy_n(reach.lastStart.begin() + static_cast<std::ptrdiff_t>((k + 1) * reach.width), reach.width,
+                        reach.lastStart.begin() + static_cast<std::ptrdiff_t>(k * reach.width));
+            continue;
+        }
         for (std::size_t v = 1; v < reach.width; ++v) {
             const std::int32_t viaThisSentence = reach.lastTakenUpTo(k, reach.lastStartFor(k + 1, v - 1) - 1);
             reach.lastStart[k * reach.width + v] = std::max(reach.lastStartFor(k + 1, v), viaThisSentence);
@@ -483,6 +489,7 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
     auto patternsOf = [&](std::size_t b) { return shapes.patternOf.data() + shapes.firstOf[b]; };
     auto reachBody = [&](std::size_t b) { reachOf(bodies[b], patternsOf(b), inputCount, fitCache, reach); };
     std::vector<Accepted> candidates;
+    candidates.reserve(bodies.size());
     for (std::size_t b = 0; b < bodies.size(); ++b) {
         const Body& body = bodies[b];
         if (!passesFilters(body, inputCount, options)) continue;
