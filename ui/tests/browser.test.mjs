@@ -219,7 +219,7 @@ describe('the interface served by the program', () => {
     await page.getByTestId('submit').click()
     const body = page.getByTestId('pu-body')
     await body.getByRole('heading', { name: /忆江南/ }).waitFor()
-    assert.equal(await body.locator('.pattern-row').count(), 5)
+    assert.equal(await body.locator('.sentence').count(), 5)
     assert.match(await body.innerText(), /韵组/)
     await shoot(page, 'pu')
   })
