@@ -173,11 +173,16 @@ describe('the interface served by the program', () => {
 
     await page.getByTestId('opt-limit').fill('30')
     await page.getByTestId('submit').click()
-    const wanted = page.getByTestId('find-candidate').filter({ hasText: '忆江南' })
+    const wanted = page.getByTestId('find-tune').filter({ hasText: '忆江南' }).getByTestId('find-candidate')
     await wanted.locator('button').first().click()
-    assert.equal(await wanted.locator('.slot').count(), 5)
-    assert.equal(await wanted.locator('.slot.filled').count(), 2)
+    assert.equal(await wanted.locator('.sentence').count(), 5)
+    assert.equal(await wanted.locator('.sentence.filled').count(), 2)
     await shoot(page, 'find')
+
+    // The size presets bound a body's characters: neither tune here is a 长调.
+    await page.getByTestId('size-长调').click()
+    await page.getByTestId('submit').click()
+    await page.getByTestId('problem').getByText('没有找到合适的词牌').waitFor()
   })
 
   test('诗律校验 checks a poem line by line against its pattern', async (t) => {
