@@ -201,6 +201,8 @@ describe('the interface served by the program', () => {
     await page.getByTestId('text').fill('春来江水绿如蓝')
     await page.getByTestId('submit').click()
     await page.getByTestId('problem').getByText('句数是 1').waitFor()
+    // How the text was cut into lines is shown, so a missing or extra pause can be found.
+    assert.match(await page.getByTestId('shi-read-as').innerText(), /春来江水绿如蓝\s*7 字/)
   })
 
   test('韵书 finds a character in both books and opens its group', async (t) => {
