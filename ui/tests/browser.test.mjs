@@ -217,6 +217,12 @@ describe('the interface served by the program', () => {
     await page.getByTestId('book-pingshui').click()
     await page.getByTestId('yun-browse').getByRole('button', { name: '一东' }).first().waitFor()
     await shoot(page, 'yun')
+
+    // Several characters are read as a line, each with its tone.
+    await page.getByTestId('text').fill('东动')
+    await page.getByTestId('submit').click()
+    await page.getByTestId('yun-line').waitFor()
+    assert.deepEqual(await page.getByTestId('yun-tone').allInnerTexts(), ['平', '仄'])
   })
 
   test('韵书 reports a group that the book does not have', async (t) => {
