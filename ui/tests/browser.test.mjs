@@ -143,6 +143,8 @@ describe('the interface served by the program', () => {
     await page.getByTestId('text').fill(ciText)
     await page.getByTestId('submit').click()
     await page.getByTestId('problem').getByText('要求的汉字个数与您输入的字数不符').waitFor()
+    // Where the text parts from the tune's body is shown, sentence against sentence.
+    assert.match(await page.getByTestId('length-help').innerText(), /第一句起不合：你写 江南好（3 字），\s*谱中此处为 天（1 字）/)
   })
 
   test('识别词牌 lists the best bodies and opens one in detail', async (t) => {
