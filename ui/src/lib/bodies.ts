@@ -33,12 +33,17 @@ export function learnAuthors(title: string): void {
   })
 }
 
+/** A poet's name as the tune book gives it, without the number some entries carry to tell namesakes apart (王炎2). */
+export function authorName(author: string): string {
+  return author.replace(/\d+$/, '')
+}
+
 /** 苏轼「明月几时有」; without an author yet, only the opening words; without an example, the caption. */
 export function bodyLabel(body: Sentences & { title: string; subtitle: string; author?: string }, i: number): string {
   const words = opening(body)
   if (!words) return body.subtitle || `第${i + 1}体`
   const author = body.author ?? authors.get(exampleKey(body.title, body)) ?? ''
-  return `${author}「${words}」`
+  return `${authorName(author)}「${words}」`
 }
 
 const digits = '〇一二三四五六七八九'
