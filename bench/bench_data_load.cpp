@@ -1,15 +1,24 @@
-// Loading the bundled data folder: the time of one load, and the heap that
-// the loaded tables hold (counter "tables_MiB", glibc only).
+// Loading the bundled data folder. The program loads once, into a fresh
+// process, so the figure that counts is a load in a new process (forked per
+// iteration): its time, and the process's resident memory right after it
+// (counter "resident_MiB", the largest seen). The load repeated within one
+// process is shown beside it, with the heap that the loaded tables hold
+// (counter "tables_MiB", glibc only).
 #include "ci_engine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -34,6 +43,58 @@ bool loadQuietly(ci::Engine& engine) {
     if (saved >= 0) close(saved);
     return ok;
 }
+
+double residentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+    }
+    return 0;
+}
+
+struct ChildLoad {
+    bool ok = false;
+    double seconds = 0;
+    double residentKiB = 0;
+};
+
+// Loads in a forked child, which reports through a pipe and exits.
+ChildLoad loadInFreshProcess() {
+    ChildLoad result;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        ci::Engine engine;
+        const auto start = std::chrono::steady_clock::now();
+        ChildLoad child;
+        child.ok = loadQuietly(engine);
+        child.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        child.residentKiB = residentKiB();
+        const bool written = write(fds[1], &child, sizeof child) == static_cast<ssize_t>(sizeof child);
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid > 0) {
+        if (read(fds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) result = ChildLoad();
+        waitpid(pid, nullptr, 0);
+    }
+    close(fds[0]);
+    return result;
+}
+
+void BM_LoadInFreshProcess(benchmark::State& state) {
+    double resident = 0;
+    for (auto _ : state) {
+        const ChildLoad load = loadInFreshProcess();
+        if (!load.ok) state.SkipWithError("the bundled data did not load");
+        state.SetIterationTime(load.seconds);
+        resident = std::max(resident, load.residentKiB);
+    }
+    state.counters["resident_MiB"] = resident / 1024.0;
+}
+BENCHMARK(BM_LoadInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_LoadBundledData(benchmark::State& state) {
     double held = 0;

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Load test of the program over loopback with wrk: requests per second and
 # 99th-percentile latency for the ping reply, a verify request and a static
-# file. Every reply closes its connection, so each request opens a new one,
-# as the program serves them.
+# file, and beside them the rate of bench/http_ref_server.c, the least a
+# single-threaded server can do per connection, measured in the same run.
+# Every reply closes its connection, so each request opens a new one, as the
+# program serves them.
 #
 # Usage: bench/http_load.sh [seconds per run, default 10] [data folder]
-# Environment: THREADS (default 2) and CONNECTIONS (default 8) for wrk.
+# Environment: THREADS (default 2) and CONNECTIONS (default 8) for wrk,
+# ROUNDS (default 3) of the reference and ping runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,17 +19,19 @@ if [[ -z $data ]]; then
 fi
 threads=${THREADS:-2}
 connections=${CONNECTIONS:-8}
+rounds=${ROUNDS:-3}
 
 command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
-if [[ ! -x build/qorv-server ]]; then
+if [[ ! -x build/qorv-server || ! -x build/bench/http_ref_server ]]; then
   cmake -S . -B build >/dev/null
-  cmake --build build -j4 --target qorv-server
+  cmake --build build -j4 --target qorv-server http_ref_server
 fi
 
 work=$(mktemp -d)
 pid=
+ref_pid=
 cleanup() {
-  [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  for p in $pid $ref_pid; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,6 +49,12 @@ done
 port=$(sed -n 's|.*服务已启动：http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/console" | head -1)
 [[ -n $port ]] || { echo "the program did not start:" >&2; cat "$work/console" >&2; exit 1; }
 
+build/bench/http_ref_server 0 >"$work/ref_console" &
+ref_pid=$!
+for _ in $(seq 50); do [[ -s $work/ref_console ]] && break; sleep 0.1; done
+ref_port=$(awk '/^port/ {print $2}' "$work/ref_console")
+[[ -n $ref_port ]] || { echo "the reference server did not start" >&2; exit 1; }
+
 cat >"$work/verify.lua" <<'LUA'
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/json"
@@ -56,15 +67,24 @@ grep -q "界面已内嵌" "$work/console" && static_source="compiled in"
 
 echo "qorv-server on port $port, data $data; wrk -t$threads -c$connections, ${secs}s per run"
 printf '%-22s %12s %12s\n' request "requests/s" "p99 latency"
+rate=
 run() {
-  local name=$1 script=$2 target=$3 out
-  out=$(timeout $((secs + 30)) wrk -t"$threads" -c"$connections" -d"${secs}s" --latency \
-        -s "$script" "http://127.0.0.1:$port$target")
-  printf '%-22s %12s %12s\n' "$name" \
-    "$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")" \
-    "$(awk '$1 == "99%" {print $2}' <<<"$out")"
+  local name=$1 script=$2 url=$3 out
+  out=$(timeout $((secs + 30)) wrk -t"$threads" -c"$connections" -d"${secs}s" --latency -s "$script" "$url")
+  rate=$(awk '/^Requests\/sec:/ {print $2}' <<<"$out")
+  printf '%-22s %12s %12s\n' "$name" "$rate" "$(awk '$1 == "99%" {print $2}' <<<"$out")"
   if grep -q "Non-2xx\|Socket errors" <<<"$out"; then grep "Non-2xx\|Socket errors" <<<"$out" | sed 's/^/    /'; fi
 }
-run "ping" "$work/get.lua" /api/ci/ping
-run "verify (忆江南)" "$work/verify.lua" /api/ci/verify
-run "static / ($static_source)" "$work/get.lua" /
+# The reference and ping alternate in rounds, so that a change of the
+# machine's load strikes both; the median of the rounds' ratios is the figure.
+ratios=()
+for round in $(seq "$rounds"); do
+  run "reference (C)" "$work/get.lua" "http://127.0.0.1:$ref_port/api/ci/ping"
+  ref_rate=$rate
+  run "ping" "$work/get.lua" "http://127.0.0.1:$port/api/ci/ping"
+  ratios+=("$(awk -v p="$rate" -v r="$ref_rate" 'BEGIN { print (r > 0 ? 100 * p / r : 0) }')")
+done
+run "verify (忆江南)" "$work/verify.lua" "http://127.0.0.1:$port/api/ci/verify"
+run "static / ($static_source)" "$work/get.lua" "http://127.0.0.1:$port/"
+printf '%s\n' "${ratios[@]}" | sort -n |
+  awk '{ r[NR] = $1 } END { printf "ping at %.0f%% of the reference rate (median of %d rounds)\n", r[int((NR + 1) / 2)], NR }'

@@ -13,7 +13,10 @@ std::shared_ptr<const LookupIndex> LookupIndex::build(const Engine& engine) {
     index->pingShui = BookIndex::build(engine.pingShuiGroups);
     index->hanzi = HanziIndex::build(engine.hanzi);
     index->chain = ReadingChainIndex::build(engine);
+    index->shapes = SentenceShapes::build(engine.bodies);
     return index;
 }
+
+std::unique_ptr<Engine> scanningCopy(const Engine& engine) { return std::make_unique<Engine>(engine); }
 
 }  // namespace ci

@@ -2,10 +2,12 @@
 // sentence in order, and how the lines sit in each of them.
 #include "ci_engine.h"
 #include "ci_engine_internal.h"
+#include "ci_engine_lookup.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -143,6 +145,13 @@ bool densityOutOfBounds(const RhymeScan& scan, const Body& body, const FindOptio
            (options.densMax > 0 && density > options.densMax);
 }
 
+// Whether the options bound the rhymes at all; most searches leave them free,
+// and then no body's rhymes need to be looked at.
+bool asksRhymes(const FindOptions& options) {
+    const bool kindAsked = options.yun == "ping" || options.yun == "zhe" || options.yun == "huan";
+    return kindAsked || options.densMode == 1 || options.densMode == 2;
+}
+
 // A body whose stated sentence count is not positive, or names sentences
 // that its list does not hold, has no sentences to place lines into.
 bool hasUsableSentences(const Body& body) {
@@ -158,19 +167,32 @@ bool passesFilters(const Body& body, std::int32_t inputCount, const FindOptions&
     if (options.zhiMax > 0 && c > options.zhiMax) return false;
     if (m < options.juMin) return false;
     if (options.juMax > 0 && m > options.juMax) return false;
+    if (!asksRhymes(options)) return true;
     const RhymeScan scan = scanRhymes(body);
     return !rhymeKindMissing(scan, options.yun) && !densityOutOfBounds(scan, body, options);
 }
 
+// Only the positions whose rule asks for a definite tone tell two body
+// sentences of one length apart in what they take.
+std::string ruleMarks(const Sentence& sentence) {
+    const std::int64_t ruled = std::clamp<std::int64_t>(sentence.num, 0, sentence.rule.size());
+    std::string marks;
+    for (std::int64_t j = 0; j < ruled; ++j) {
+        const std::uint8_t rule = sentence.rule[j];
+        marks += rule == 1 || rule == 2 ? static_cast<char>('0' + rule) : '0';
+    }
+    marks.erase(marks.find_last_not_of('0') + 1);
+    return marks;
+}
+
 // Whether an input sentence satisfies every tone rule of a body sentence.
 // An entering-tone character may stand where a level tone is required.
-bool sentenceFits(const InputSentence& input, const Sentence& target) {
+bool sentenceFits(const InputSentence& input, const SentenceShapes::Pattern& target) {
     if (static_cast<std::int64_t>(input.tones.size()) != target.num) return false;
-    for (std::size_t j = 0; j < input.tones.size(); ++j) {
-        const std::uint8_t rule = ruleAt(target, j);
+    for (std::size_t j = 0; j < target.marks.size(); ++j) {
         const std::uint8_t tone = input.tones[j];
-        if (rule == 1 && (tone == 2 || tone == 6)) return false;
-        if (rule == 2 && (tone == 1 || tone == 7) && !input.entering[j]) return false;
+        if (target.marks[j] == '1' && (tone == 2 || tone == 6)) return false;
+        if (target.marks[j] == '2' && (tone == 1 || tone == 7) && !input.entering[j]) return false;
     }
     return true;
 }
@@ -178,41 +200,36 @@ bool sentenceFits(const InputSentence& input, const Sentence& target) {
 // The input sentences, in text order, that satisfy one body sentence's rules.
 using Fits = std::vector<std::int32_t>;
 
-// Only the positions whose rule asks for a definite tone tell two body
-// sentences of one length apart in what they take.
-std::string rulePattern(const Sentence& target) {
-    std::string pattern(static_cast<std::size_t>(target.num), '0');
-    for (std::size_t j = 0; j < pattern.size(); ++j) {
-        const std::uint8_t rule = ruleAt(target, static_cast<std::int64_t>(j));
-        if (rule == 1 || rule == 2) pattern[j] = static_cast<char>('0' + rule);
-    }
-    return pattern;
-}
-
 // The fits of every rule pattern that a body asks for, each worked out once
 // per call: the bodies share most of their sentence patterns.
 struct FitCache {
     const std::vector<InputSentence>& input;
-    std::unordered_map<std::int64_t, std::vector<std::int32_t>> byLength;   // in text order
-    std::unordered_map<std::string, Fits> byPattern;
+    const SentenceShapes& shapes;
+    // The input sentences of each length, in text order; ordered by length.
+    std::vector<std::pair<std::int64_t, std::vector<std::int32_t>>> byLength;
+    std::vector<Fits> fits;    // per pattern
+    std::vector<char> known;   // per pattern
 
-    explicit FitCache(const std::vector<InputSentence>& sentences) : input(sentences) {
+    FitCache(const std::vector<InputSentence>& sentences, const SentenceShapes& bodyShapes)
+        : input(sentences), shapes(bodyShapes), fits(bodyShapes.patterns.size()), known(fits.size()) {
+        std::map<std::int64_t, std::vector<std::int32_t>> lengths;
         for (std::size_t i = 0; i < input.size(); ++i) {
-            byLength[static_cast<std::int64_t>(input[i].tones.size())].push_back(static_cast<std::int32_t>(i));
+            lengths[static_cast<std::int64_t>(input[i].tones.size())].push_back(static_cast<std::int32_t>(i));
         }
+        byLength.assign(lengths.begin(), lengths.end());
     }
 
-    const Fits& fitsOf(const Sentence& target) {
-        static const Fits kNone;
-        const auto sameLength = byLength.find(target.num);
-        if (sameLength == byLength.end()) return kNone;
-        const auto [entry, added] = byPattern.try_emplace(rulePattern(target));
-        if (added) {
-            for (std::int32_t i : sameLength->second) {
-                if (sentenceFits(input[i], target)) entry->second.push_back(i);
-            }
+    const Fits& fitsOf(std::int32_t pattern) {
+        if (known[pattern]) return fits[pattern];
+        known[pattern] = 1;
+        const SentenceShapes::Pattern& target = shapes.patterns[pattern];
+        const auto sameLength = std::lower_bound(byLength.begin(), byLength.end(), std::int64_t{target.num},
+                                                 [](const auto& entry, std::int64_t n) { return entry.first < n; });
+        if (sameLength == byLength.end() || sameLength->first != target.num) return fits[pattern];
+        for (std::int32_t i : sameLength->second) {
+            if (sentenceFits(input[i], target)) fits[pattern].push_back(i);
         }
-        return entry->second;
+        return fits[pattern];
     }
 };
 
@@ -227,6 +244,7 @@ struct PlacementReach {
     std::size_t width = 0;                 // counts 0 .. min(n, m)
     std::vector<const Fits*> takers;       // per body sentence, the input sentences it can take
     std::vector<std::int32_t> lastStart;   // m + 1 rows of width
+    std::vector<std::int32_t> slots;       // the placement last read back
 
     std::int32_t lastStartFor(std::size_t k, std::size_t v) const { return lastStart[k * width + v]; }
 
@@ -262,8 +280,8 @@ struct PlacementReach {
     // a body sentence is left empty before an input sentence is dropped.
     // Without dropping, only a body that holds every input sentence is read
     // back, and then no sentence is dropped.
-    std::vector<std::int32_t> placement() const {
-        std::vector<std::int32_t> slots(m, -1);
+    const std::vector<std::int32_t>& placement() {
+        slots.assign(m, -1);
         std::int32_t i = 0;
         std::size_t k = 0;
         while (i < n && k < m) {
@@ -286,8 +304,8 @@ struct PlacementReach {
 // From body sentence k on, v input sentences are reached from the last start
 // that reaches them from k+1 on, or from the last sentence that fits k and
 // leaves v-1 reachable after it.
-PlacementReach reachOf(const Body& body, std::int32_t inputCount, FitCache& cache) {
-    PlacementReach reach;
+void reachOf(const Body& body, const std::int32_t* patterns, std::int32_t inputCount, FitCache& cache,
+             PlacementReach& reach) {
     reach.n = inputCount;
     reach.m = static_cast<std::size_t>(body.sentenceNum);
     reach.width = std::min<std::size_t>(static_cast<std::size_t>(inputCount), reach.m) + 1;
@@ -295,13 +313,27 @@ PlacementReach reachOf(const Body& body, std::int32_t inputCount, FitCache& cach
     reach.lastStart.assign((reach.m + 1) * reach.width, -1);
     for (std::size_t k = 0; k <= reach.m; ++k) reach.lastStart[k * reach.width] = inputCount;
     for (std::size_t k = reach.m; k-- > 0;) {
-        reach.takers[k] = &cache.fitsOf(body.sentences[k]);
+        reach.takers[k] = &cache.fitsOf(patterns[k]);
+        if (reach.takers[k]->empty()) {
+            // A sentence that takes nothing reaches what the next one reaches.
+            std::copy_n(reach.lastStart.begin() + static_cast<std::ptrdiff_t>((k + 1) * reach.width), reach.width,
+                        reach.lastStart.begin() + static_cast<std::ptrdiff_t>(k * reach.width));
+            continue;
+        }
         for (std::size_t v = 1; v < reach.width; ++v) {
             const std::int32_t viaThisSentence = reach.lastTakenUpTo(k, reach.lastStartFor(k + 1, v - 1) - 1);
             reach.lastStart[k * reach.width + v] = std::max(reach.lastStartFor(k + 1, v), viaThisSentence);
         }
     }
-    return reach;
+}
+
+// Whether some sentence of a body can take some input sentence at all; a
+// body where none can holds none, with no reach to work out.
+bool takesAny(const std::int32_t* patterns, std::int32_t sentences, FitCache& cache) {
+    for (std::int32_t k = 0; k < sentences; ++k) {
+        if (!cache.fitsOf(patterns[k]).empty()) return true;
+    }
+    return false;
 }
 
 std::int32_t saturatedInt32(std::int64_t value) {
@@ -330,61 +362,96 @@ FindResult::Slot makeSlot(const Sentence& sentence, std::int32_t inputIndex,
     return slot;
 }
 
-// An accepted body: its candidate, whose slots are filled only once it has
-// made the cut, and the placement they are filled from.
+// An accepted body with what decides its rank; its candidate record, with
+// the texts and slots, is written only once it has made the cut, from its
+// placement worked out again.
 struct Accepted {
-    FindResult::Candidate candidate;
+    std::size_t index = 0;   // in the body table
     const Body* body = nullptr;
-    std::vector<std::int32_t> placement;
+    std::int32_t placed = 0;
+    std::int32_t placedChars = 0;
+    std::int32_t fillChars = 0;
+    double ratio = 0.0;
+    bool common = false;
 };
 
-Accepted accept(const Body& body, std::int32_t best, std::vector<std::int32_t> placement,
-                std::int32_t inputChars) {
-    Accepted accepted{FindResult::Candidate(), &body, std::move(placement)};
-    FindResult::Candidate& candidate = accepted.candidate;
+// The characters of the body sentences that a placement fills.
+std::int32_t placedCharacters(const std::vector<std::int32_t>& placement, const std::int32_t* patterns,
+                              const SentenceShapes& shapes) {
+    std::int32_t chars = 0;
+    for (std::size_t k = 0; k < placement.size(); ++k) {
+        if (placement[k] != -1) chars += shapes.patterns[patterns[k]].num;
+    }
+    return chars;
+}
+
+Accepted accept(std::size_t index, const Body& body, bool common, std::int32_t best, std::int32_t placedChars) {
+    Accepted accepted{index, &body};
+    accepted.placed = best;
+    accepted.placedChars = placedChars;
+    accepted.fillChars = saturatedInt32(std::int64_t{body.number} - accepted.placedChars);
+    accepted.ratio = body.number > 0 ? accepted.placedChars * 100.0 / body.number : 0.0;
+    accepted.common = common;
+    return accepted;
+}
+
+FindResult::Candidate candidateOf(const Accepted& accepted, const std::vector<std::int32_t>& placement,
+                                  std::int32_t inputChars, const std::vector<InputSentence>& input) {
+    const Body& body = *accepted.body;
+    FindResult::Candidate candidate;
     candidate.title = body.title;
     candidate.subtitle = body.subtitle;
     candidate.author = body.author;
     candidate.sentenceNum = body.sentenceNum;
     candidate.totalChars = body.number;
-    candidate.placed = best;
-    candidate.needFill = body.sentenceNum - best;
-    for (std::size_t k = 0; k < accepted.placement.size(); ++k) {
-        if (accepted.placement[k] != -1) candidate.placedChars += body.sentences[k].num;
-    }
-    candidate.fillChars = saturatedInt32(std::int64_t{body.number} - candidate.placedChars);
+    candidate.placed = accepted.placed;
+    candidate.needFill = body.sentenceNum - accepted.placed;
+    candidate.placedChars = accepted.placedChars;
+    candidate.fillChars = accepted.fillChars;
     candidate.myChars = inputChars;
-    candidate.ratio = body.number > 0 ? candidate.placedChars * 100.0 / body.number : 0.0;
-    candidate.common = isCommonTitle(body.title);
-    return accepted;
-}
-
-FindResult::Candidate withSlots(Accepted accepted, const std::vector<InputSentence>& input) {
-    FindResult::Candidate candidate = std::move(accepted.candidate);
-    const std::vector<Sentence>& sentences = accepted.body->sentences;
-    candidate.slots.reserve(accepted.placement.size());
-    for (std::size_t k = 0; k < accepted.placement.size(); ++k) {
-        candidate.slots.push_back(makeSlot(sentences[k], accepted.placement[k], input));
+    candidate.ratio = accepted.ratio;
+    candidate.common = accepted.common;
+    candidate.slots.reserve(placement.size());
+    for (std::size_t k = 0; k < placement.size(); ++k) {
+        candidate.slots.push_back(makeSlot(body.sentences[k], placement[k], input));
     }
     return candidate;
 }
 
 // Placed characters count for, input left out and body left to write against.
-std::int64_t candidateScore(const FindResult::Candidate& c) {
-    return std::int64_t{c.placedChars} - (std::int64_t{c.myChars} - c.placedChars) - c.fillChars;
+std::int64_t candidateScore(const Accepted& c, std::int32_t inputChars) {
+    return std::int64_t{c.placedChars} - (std::int64_t{inputChars} - c.placedChars) - c.fillChars;
 }
 
-bool candidateOrder(const FindResult::Candidate& a, const FindResult::Candidate& b, bool commonFirst) {
-    const std::int64_t scoreA = candidateScore(a);
-    const std::int64_t scoreB = candidateScore(b);
+bool candidateOrder(const Accepted& a, const Accepted& b, std::int32_t inputChars, bool commonFirst) {
+    const std::int64_t scoreA = candidateScore(a, inputChars);
+    const std::int64_t scoreB = candidateScore(b, inputChars);
     if (scoreA != scoreB) return scoreA > scoreB;
     if (a.ratio != b.ratio) return a.ratio > b.ratio;
     if (a.placed != b.placed) return a.placed > b.placed;
     if (commonFirst && a.common != b.common) return a.common;
-    return a.totalChars < b.totalChars;
+    return a.body->number < b.body->number;
 }
 
 }  // namespace
+
+SentenceShapes SentenceShapes::build(const std::vector<Body>& bodies) {
+    SentenceShapes shapes;
+    shapes.stamp = TableStamp(bodies);
+    std::unordered_map<std::string, std::int32_t> numbers;  // by length and marks
+    for (const Body& body : bodies) {
+        shapes.firstOf.push_back(shapes.patternOf.size());
+        shapes.common.push_back(isCommonTitle(body.title));
+        for (const Sentence& sentence : body.sentences) {
+            Pattern pattern{sentence.num, ruleMarks(sentence)};
+            const std::string key = std::to_string(pattern.num) + ' ' + pattern.marks;
+            const auto [entry, added] = numbers.try_emplace(key, static_cast<std::int32_t>(shapes.patterns.size()));
+            if (added) shapes.patterns.push_back(std::move(pattern));
+            shapes.patternOf.push_back(entry->second);
+        }
+    }
+    return shapes;
+}
 
 FindResult Engine::findCipai(const std::string& text, const FindOptions& options) const {
     FindResult result;
@@ -413,14 +480,26 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
         result.inputActual.push_back(signString(sentence.tones));
     }
 
-    FitCache fitCache(sentences);
+    SentenceShapes shapesNow;
+    const bool indexed = lookupIndex_ && lookupIndex_->shapes.stamp.matches(bodies);
+    if (!indexed) shapesNow = SentenceShapes::build(bodies);
+    const SentenceShapes& shapes = indexed ? lookupIndex_->shapes : shapesNow;
+    FitCache fitCache(sentences, shapes);
+    PlacementReach reach;  // its tables are refilled for each body, and keep their room
+    auto patternsOf = [&](std::size_t b) { return shapes.patternOf.data() + shapes.firstOf[b]; };
+    auto reachBody = [&](std::size_t b) { reachOf(bodies[b], patternsOf(b), inputCount, fitCache, reach); };
     std::vector<Accepted> candidates;
-    for (const Body& body : bodies) {
+    candidates.reserve(bodies.size());
+    for (std::size_t b = 0; b < bodies.size(); ++b) {
+        const Body& body = bodies[b];
         if (!passesFilters(body, inputCount, options)) continue;
         // The reach may leave input sentences out; it reaches them all exactly
         // when the body holds them all without leaving any out.
-        const PlacementReach reach = reachOf(body, inputCount, fitCache);
-        const std::int32_t best = reach.best();
+        std::int32_t best = 0;
+        if (takesAny(patternsOf(b), body.sentenceNum, fitCache)) {
+            reachBody(b);
+            best = reach.best();
+        }
         if (best < inputCount) {
             if (!options.allowDrop) {
                 result.dropNeeded = true;
@@ -428,7 +507,11 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
             }
             if (best <= 0) continue;
         }
-        candidates.push_back(accept(body, best, reach.placement(), inputChars));
+        // A sentence takes only input sentences of its own length, so a body
+        // that holds them all holds every input character.
+        const std::int32_t placedChars =
+            best == inputCount ? inputChars : placedCharacters(reach.placement(), patternsOf(b), shapes);
+        candidates.push_back(accept(b, body, shapes.common[b], best, placedChars));
     }
 
     result.totalMatched = static_cast<std::int32_t>(candidates.size());
@@ -436,13 +519,14 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
         result.message = result.dropNeeded ? kDropWouldHelp : kNothingFound;
         return result;
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [&options](const Accepted& a, const Accepted& b) {
-        return candidateOrder(a.candidate, b.candidate, options.commonFirst);
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const Accepted& a, const Accepted& b) {
+        return candidateOrder(a, b, inputChars, options.commonFirst);
     });
     const std::size_t limit = options.limit >= 1 ? options.limit : kDefaultLimit;
     if (candidates.size() > limit) candidates.resize(limit);
-    for (Accepted& accepted : candidates) {
-        result.candidates.push_back(withSlots(std::move(accepted), sentences));
+    for (const Accepted& accepted : candidates) {
+        reachBody(accepted.index);
+        result.candidates.push_back(candidateOf(accepted, reach.placement(), inputChars, sentences));
     }
     result.found = true;
     return result;

@@ -82,8 +82,15 @@ bool read_file_all(const std::string& path, std::string& out) { return ReadFileU
 bool read_json(const std::string& path, Json::Value& root) {
     std::string text;
     if (!read_file_all(path, text)) return false;
-    Json::Reader reader;
-    return reader.parse(text, root, true);
+    // The pointer form parses the text in place; the string form would first
+    // copy the whole file. The reader throws, instead of failing, on arrays
+    // and objects nested deeper than it goes: such a file does not parse.
+    try {
+        Json::Reader reader;
+        return reader.parse(text.data(), text.data() + text.size(), root, true);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // ---- taking values by the kind the reader expects ----
@@ -129,6 +136,7 @@ template <typename Take>
 auto takeList(const Json::Value& list, Take take) -> std::vector<decltype(take(list))> {
     std::vector<decltype(take(list))> out;
     if (list.isArray()) {
+        out.reserve(list.size());
         for (const Json::Value& element : list) out.push_back(take(element));
     }
     return out;
@@ -139,6 +147,7 @@ auto takeList(const Json::Value& list, Take take) -> std::vector<decltype(take(l
 template <typename Row, typename Take>
 void appendItems(const Json::Value& items, std::vector<Row>& table, Take take) {
     if (!items.isArray() && !items.isObject()) return;
+    table.reserve(table.size() + items.size());
     for (const Json::Value& element : items) table.push_back(take(element));
 }
 
@@ -273,51 +282,60 @@ Engine::HanziFj takeHanziFj(const Json::Value& v) {
 
 // ---- the folder ----
 
+// Parses one file and hands its tree to build; the tree is released before
+// the next file is read, so only one parsed file is held at a time.
+template <typename Build>
+bool withDocument(const std::string& path, Build build) {
+    Json::Value doc;
+    if (!read_json(path, doc)) return false;
+    build(doc);
+    return true;
+}
+
 // A table is replaced only once its own file has parsed; a required file
 // that fails ends the load and leaves it and every later table as they were.
 bool loadTables(Engine& e, const std::string& dir) {
     const std::string separator = dir.empty() || dir.back() == '/' ? "" : "/";
     auto pathOf = [&](const char* file) { return dir + separator + file; };
-    auto loadItems = [&](const char* file, const char* key, Json::Value& out) {
-        Json::Value doc;
-        if (!read_json(pathOf(file), doc)) return false;
-        out = field(doc, key);
-        return !out.isNull();
-    };
 
-    Json::Value doc;
-    if (!read_json(pathOf("cipai.json"), doc)) return false;
-    e.bodies = takeList(field(doc, "bodies"), takeBody);
+    if (!withDocument(pathOf("cipai.json"), [&](const Json::Value& doc) {
+            e.bodies = takeList(field(doc, "bodies"), takeBody);
+        }))
+        return false;
+    if (!withDocument(pathOf("cinames.json"), [&](const Json::Value& doc) {
+            e.names = takeList(field(doc, "names"), takeNameEntry);
+        }))
+        return false;
+    if (!withDocument(pathOf("hanzi.json"), [&](const Json::Value& doc) {
+            e.hanzi = takeList(field(doc, "items"), takeHanziEntry);
+        }))
+        return false;
+    if (!withDocument(pathOf("yun_cilin.json"), [&](const Json::Value& doc) {
+            e.cilinGroups = takeCilinGroups(field(doc, "groups"));
+        }))
+        return false;
 
-    if (!read_json(pathOf("cinames.json"), doc)) return false;
-    e.names = takeList(field(doc, "names"), takeNameEntry);
-
-    if (!read_json(pathOf("hanzi.json"), doc)) return false;
-    e.hanzi = takeList(field(doc, "items"), takeHanziEntry);
-
-    if (!read_json(pathOf("yun_cilin.json"), doc)) return false;
-    e.cilinGroups = takeCilinGroups(field(doc, "groups"));
-
-    if (read_json(pathOf("shi_formats.json"), doc)) {
+    withDocument(pathOf("shi_formats.json"), [&](const Json::Value& doc) {
         e.shiFormats = takeList(field(doc, "formats"), takeShiFormat);
         std::printf("[engine] shi_formats: %zu formats\n", e.shiFormats.size());
-    }
-
-    if (read_json(pathOf("yun_pingshui.json"), doc)) {
+    });
+    withDocument(pathOf("yun_pingshui.json"), [&](const Json::Value& doc) {
         e.pingShuiGroups = takePingShuiGroups(field(doc, "groups"));
-    }
+    });
 
     e.fanJian.clear();
     e.fanQie.clear();
     e.fanToQie.clear();
     e.renameMap.clear();
     e.hanziFj.clear();
-    Json::Value items;
-    if (loadItems("fanjian.json", "items", items)) appendItems(items, e.fanJian, takeFanJian);
-    if (loadItems("fanqie.json", "items", items)) appendItems(items, e.fanQie, takeFanQie);
-    if (loadItems("fantoqie.json", "items", items)) appendItems(items, e.fanToQie, takeFanToQie);
-    if (loadItems("renamemap.json", "items", items)) appendItems(items, e.renameMap, takeRenameMap);
-    if (loadItems("hanzifj.json", "items", items)) appendItems(items, e.hanziFj, takeHanziFj);
+    auto loadItems = [&](const char* file, auto& table, auto take) {
+        withDocument(pathOf(file), [&](const Json::Value& doc) { appendItems(field(doc, "items"), table, take); });
+    };
+    loadItems("fanjian.json", e.fanJian, takeFanJian);
+    loadItems("fanqie.json", e.fanQie, takeFanQie);
+    loadItems("fantoqie.json", e.fanToQie, takeFanToQie);
+    loadItems("renamemap.json", e.renameMap, takeRenameMap);
+    loadItems("hanzifj.json", e.hanziFj, takeHanziFj);
 
     return !e.bodies.empty();
 }

@@ -45,11 +45,13 @@ private:
 // Groups of one rhyme book by the texts their cleaned lists contain. Since
 // the book lookups are byte-substring searches, the index holds every single
 // byte of the lists and every complete multi-byte character found at any
-// byte offset, which answers exactly the texts of those two shapes.
+// byte offset, which answers exactly the texts of those two shapes. Texts of
+// other shapes are searched in the cleaned lists, kept from the build.
 struct BookIndex {
     TableStamp stamp;
     std::array<std::vector<std::int32_t>, 256> groupsByByte;
     std::unordered_map<std::string, std::vector<std::int32_t>> groupsByChar;
+    std::vector<std::string> cleanedLists;  // per group: simplified, then traditional
 
     static BookIndex build(const std::vector<YunGroup>& groups);
     static BookIndex build(const std::vector<PingShuiGroup>& groups);
@@ -57,6 +59,8 @@ struct BookIndex {
     // The ascending indices of the groups holding text, or nullptr when the
     // text has a shape the index does not answer.
     const std::vector<std::int32_t>* groupsHolding(const std::string& text) const;
+    // The same answer for every text; false when no group holds it.
+    bool findGroups(const std::string& text, std::vector<std::int32_t>& out) const;
 };
 
 struct ToneFlags {
@@ -90,11 +94,36 @@ struct ReadingChainIndex {
     bool covers(const Engine& engine) const;
 };
 
+// The body sentences as the tune finder sees them: each sentence's length
+// and rule pattern (which positions ask for a level or an oblique tone; the
+// bodies share a few hundred), and whether each body's tune is a common one.
+// Built once at load over the body table, or for one search over a table
+// changed since.
+struct SentenceShapes {
+    struct Pattern {
+        std::int32_t num = 0;
+        std::string marks;  // per position '1' oblique, '2' level, '0' free; free ones at the end left off
+    };
+    TableStamp stamp;
+    std::vector<Pattern> patterns;
+    std::vector<std::int32_t> patternOf;   // per sentence of every body, in table order
+    std::vector<std::size_t> firstOf;      // per body, the place of its first sentence in patternOf
+    std::vector<bool> common;              // per body
+
+    static SentenceShapes build(const std::vector<Body>& bodies);
+};
+
+// A second engine with the same tables that answers every lookup by the
+// plain scans, since its tables are not the ones any index was built from:
+// the reference that the indexed engine's results and speed are held to.
+std::unique_ptr<Engine> scanningCopy(const Engine& engine);
+
 struct LookupIndex {
     BookIndex cilin;
     BookIndex pingShui;
     HanziIndex hanzi;
     ReadingChainIndex chain;
+    SentenceShapes shapes;
 
     static std::shared_ptr<const LookupIndex> build(const Engine& engine);
 };

@@ -60,25 +60,21 @@ template <typename Group>
 BookIndex buildBookIndex(const std::vector<Group>& groups) {
     BookIndex index;
     index.stamp = TableStamp(groups);
+    index.cleanedLists.reserve(2 * groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const auto group = static_cast<std::int32_t>(i);
-        indexList(index, group, YunSearchable(groups[i].simplified));
-        indexList(index, group, YunSearchable(groups[i].traditional));
+        for (const std::string* list : {&groups[i].simplified, &groups[i].traditional}) {
+            index.cleanedLists.push_back(YunSearchable(*list));
+            indexList(index, group, index.cleanedLists.back());
+        }
     }
     return index;
 }
 
-// The index's answer for text, or nullptr when the scan has to give it.
+// The index built over this very table, or nullptr when the scan has to answer.
 template <typename Group>
-const std::vector<std::int32_t>* indexedGroups(const BookIndex* index, const std::vector<Group>& groups,
-                                               const std::string& text) {
-    if (!index || !index->stamp.matches(groups)) return nullptr;
-    return index->groupsHolding(text);
-}
-
-bool assignGroups(std::vector<std::int32_t>& out, const std::vector<std::int32_t>& groups) {
-    out = groups;
-    return !out.empty();
+const BookIndex* indexOver(const BookIndex* index, const std::vector<Group>& groups) {
+    return index && index->stamp.matches(groups) ? index : nullptr;
 }
 
 }  // namespace
@@ -123,6 +119,20 @@ BookIndex BookIndex::build(const std::vector<YunGroup>& groups) { return buildBo
 
 BookIndex BookIndex::build(const std::vector<PingShuiGroup>& groups) { return buildBookIndex(groups); }
 
+bool BookIndex::findGroups(const std::string& text, std::vector<std::int32_t>& out) const {
+    if (const std::vector<std::int32_t>* groups = groupsHolding(text)) {
+        out = *groups;
+        return !out.empty();
+    }
+    out.clear();
+    for (std::size_t i = 0; i < cleanedLists.size(); i += 2) {
+        if (cleanedLists[i].find(text) != std::string::npos || cleanedLists[i + 1].find(text) != std::string::npos) {
+            out.push_back(static_cast<std::int32_t>(i / 2));
+        }
+    }
+    return !out.empty();
+}
+
 const std::vector<std::int32_t>* BookIndex::groupsHolding(const std::string& text) const {
     static const std::vector<std::int32_t> kNoGroups;
     if (text.size() == 1) return &groupsByByte[static_cast<unsigned char>(text[0])];
@@ -148,16 +158,15 @@ bool findPingShuiValue(const Engine& engine, const std::string& text, std::vecto
 }  // namespace plain
 
 bool Engine::findCiValue(const std::string& text, std::vector<std::int32_t>& out) const {
-    const BookIndex* index = lookupIndex_ ? &lookupIndex_->cilin : nullptr;
-    if (const auto* groups = indexedGroups(index, cilinGroups, text)) return assignGroups(out, *groups);
-    return plain::findCiValue(*this, text, out);
+    const BookIndex* index = indexOver(lookupIndex_ ? &lookupIndex_->cilin : nullptr, cilinGroups);
+    return index ? index->findGroups(text, out) : plain::findCiValue(*this, text, out);
 }
 
 bool Engine::findPingShuiValue(const std::string& text, std::vector<std::int32_t>& out) const {
-    // The index never answers the empty text, which the scan finds in no group.
-    const BookIndex* index = lookupIndex_ ? &lookupIndex_->pingShui : nullptr;
-    if (const auto* groups = indexedGroups(index, pingShuiGroups, text)) return assignGroups(out, *groups);
-    return plain::findPingShuiValue(*this, text, out);
+    // 平水韵 finds the empty text in no group, unlike a plain substring search.
+    const BookIndex* index = indexOver(lookupIndex_ ? &lookupIndex_->pingShui : nullptr, pingShuiGroups);
+    if (!index || text.empty()) return plain::findPingShuiValue(*this, text, out);
+    return index->findGroups(text, out);
 }
 
 bool Engine::wordIsRu(const std::string& ch) const {

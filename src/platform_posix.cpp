@@ -2,6 +2,7 @@
 #include "platform.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -105,14 +106,26 @@ NetSocket NetAccept(NetSocket listener) {
     return fd < 0 ? kInvalidSocket : static_cast<NetSocket>(fd);
 }
 
+// Tries the call at once, and waits for the socket only when it would block:
+// a request has mostly arrived by the time it is accepted, and a reply fits
+// the send buffer, so the wait usually costs nothing.
+template <typename Call>
+int WithoutBlocking(NetSocket s, short events, int timeoutMs, Call call) {
+    ssize_t n = call(MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!WaitFor(s, events, timeoutMs)) return -1;
+        n = call(MSG_DONTWAIT);
+    }
+    return static_cast<int>(n);
+}
+
 int NetRecv(NetSocket s, char* buffer, int len, int timeoutMs) {
-    if (!WaitFor(s, POLLIN, timeoutMs)) return -1;
-    return static_cast<int>(recv(Fd(s), buffer, len, 0));
+    return WithoutBlocking(s, POLLIN, timeoutMs, [&](int flags) { return recv(Fd(s), buffer, len, flags); });
 }
 
 int NetSend(NetSocket s, const char* data, int len, int timeoutMs) {
-    if (!WaitFor(s, POLLOUT, timeoutMs)) return -1;
-    return static_cast<int>(send(Fd(s), data, len, MSG_NOSIGNAL));
+    return WithoutBlocking(s, POLLOUT, timeoutMs,
+                           [&](int flags) { return send(Fd(s), data, len, flags | MSG_NOSIGNAL); });
 }
 
 void NetClose(NetSocket s) {

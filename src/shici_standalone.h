@@ -60,7 +60,10 @@ bool ReadRealNumber(const Json::Value& object, const char* key, double& out);
 // ---------------------------------------------------------------------------
 
 constexpr std::size_t kHeaderLimit = 262144;
-constexpr std::size_t kBodyLimit = 1 << 20;
+// A ci text or a poem is a few kilobytes; the most pathological body of this
+// size (a quarter of a million one-character lines for the tune finder)
+// still gets its reply within about half a second.
+constexpr std::size_t kBodyLimit = 256 * 1024;
 constexpr int kReceiveChunk = 8192;
 // A connection gets this long to deliver its request, and again to take its
 // reply, so one slow client holds the single loop only briefly.

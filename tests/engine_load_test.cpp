@@ -171,14 +171,15 @@ TEST(LoadFailure, RequiredFileMissingStopsTheLoadThere) {
 }
 
 TEST(LoadFailure, RequiredFileThatDoesNotParseCountsAsMissing) {
-    const char* const unparsable[] = {
+    const std::string unparsable[] = {
         "",                                           // empty file
         "\xEF\xBB\xBF{\"names\": []}",                // byte-order mark
         "{\"names\": [",                              // cut short
         "names",                                      // not JSON
+        "{\"names\": " + std::string(5000, '['),       // nested deeper than the reader goes
     };
-    for (const char* text : unparsable) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : unparsable) {
+        SCOPED_TRACE(text.substr(0, 40));
         DataDir dir("basic");
         dir.write("cinames.json", text);
         ci::Engine e;

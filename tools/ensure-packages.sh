@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
-# Usage: tools/ensure-packages.sh build|test|data|windows|wine
+# Usage: tools/ensure-packages.sh build|test|fuzz|data|windows|wine
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libjsoncpp-dev)
 test_packages=(libgtest-dev libbenchmark-dev)
 # the data generator (tools/datagen) reads Unihan from unicode-data and runs on Node.js
 data_packages=(unicode-data)
+# the fuzz targets (tests/fuzz) are built by clang and link libFuzzer
+fuzz_packages=(clang libclang-rt-14-dev)
 # the Windows programs: cross compilers, and dpkg-dev to unpack jsoncpp's source
 windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-dev)
 # their tests: wine in both widths; qemu-user runs 32-bit x86 code where the
@@ -18,6 +20,8 @@ wanted=("${build_packages[@]}")
 install_options=()
 if [[ "${1:-build}" == test ]]; then
   wanted+=("${test_packages[@]}")
+elif [[ "${1:-build}" == fuzz ]]; then
+  wanted+=("${fuzz_packages[@]}")
 elif [[ "${1:-build}" == data ]]; then
   wanted=("${data_packages[@]}")
 elif [[ "${1:-build}" == windows ]]; then

@@ -195,7 +195,10 @@ export function hanziRows(unihan) {
   const toned = (sounds) => [...new Set(sounds)].filter((s) => pinyinTone(s) !== 5);
   const chars = new Set([...modern.flatMap((t) => [...t.keys()]), ...dazidian.keys()]);
   const rows = [];
-  for (const ch of [...chars].sort(byCodePoint)) {
+  // The checks ask modern readings only of characters below U+A000; the
+  // supplementary planes would only make the file slower to load.
+  const basicPlane = (ch) => ch.codePointAt(0) <= 0xffff;
+  for (const ch of [...chars].filter(basicPlane).sort(byCodePoint)) {
     let sounds = toned(modern.flatMap((t) => (t.has(ch) ? pinyinList(t.get(ch)) : [])));
     if (sounds.length === 0 && dazidian.has(ch)) sounds = toned(pinyinList(dazidian.get(ch)));
     for (const sound of sounds) rows.push({ char: ch, sound, level: pinyinTone(sound) });
