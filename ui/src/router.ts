@@ -1,4 +1,4 @@
-import { reactive } from 'vue'
+import { reactive, watch } from 'vue'
 
 // Hash routes: the server serves "/" only, so every view lives behind "#/".
 
@@ -42,10 +42,18 @@ export function link(name: ViewName, params: Record<string, string> = {}): strin
  * Hands a view the parameters it was opened with, once: the address is then
  * cleaned, so going back to the view later does not redo the request.
  */
-export function takeParams(name: ViewName): Record<string, string> | null {
+function takeParams(name: ViewName): Record<string, string> | null {
   if (route.name !== name || Object.keys(route.params).length === 0) return null
   const params = { ...route.params }
   route.params = {}
   history.replaceState(null, '', `#/${name}`)
   return params
+}
+
+/** Hands `take` the parameters the view is opened with, each time it is opened with some. */
+export function whenOpenedWith(name: ViewName, take: (params: Record<string, string>) => void): void {
+  watch(() => route.params, () => {
+    const given = takeParams(name)
+    if (given) take(given)
+  }, { immediate: true })
 }

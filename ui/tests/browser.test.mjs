@@ -143,14 +143,20 @@ describe('the interface served by the program', () => {
     await page.getByTestId('text').fill(ciText)
     await page.getByTestId('submit').click()
     await page.getByTestId('problem').getByText('要求的汉字个数与您输入的字数不符').waitFor()
+    // Where the text parts from the tune's body is shown, sentence against sentence.
+    assert.match(await page.getByTestId('length-help').innerText(), /第一句起不合：你写 江南好（3 字），\s*谱中此处为 天（1 字）/)
   })
 
   test('识别词牌 lists the best bodies and opens one in detail', async (t) => {
     const page = await open(t, 'match')
     await page.getByTestId('text').fill(ciText)
     await page.getByTestId('submit').click()
-    const first = page.getByTestId('match-body').first()
-    await first.getByText('忆江南').waitFor()
+    const tune = page.getByTestId('match-tune').first()
+    await tune.getByRole('heading', { name: '忆江南' }).waitFor()
+    // A body is named by the poem its tune book gives for it, and this text is that very poem.
+    const first = tune.getByTestId('match-body').first()
+    await first.getByText('白居易「江南好，风景旧曾谙」').waitFor()
+    await first.getByText('即词谱所举例词').waitFor()
     await first.click()
     await page.getByTestId('body-detail').waitFor()
     assert.equal(await page.getByTestId('body-detail').locator('.sentence').count(), 5)
@@ -169,11 +175,16 @@ describe('the interface served by the program', () => {
 
     await page.getByTestId('opt-limit').fill('30')
     await page.getByTestId('submit').click()
-    const wanted = page.getByTestId('find-candidate').filter({ hasText: '忆江南' })
+    const wanted = page.getByTestId('find-tune').filter({ hasText: '忆江南' }).getByTestId('find-candidate')
     await wanted.locator('button').first().click()
-    assert.equal(await wanted.locator('.slot').count(), 5)
-    assert.equal(await wanted.locator('.slot.filled').count(), 2)
+    assert.equal(await wanted.locator('.sentence').count(), 5)
+    assert.equal(await wanted.locator('.sentence.filled').count(), 2)
     await shoot(page, 'find')
+
+    // The size presets bound a body's characters: neither tune here is a 长调.
+    await page.getByTestId('size-长调').click()
+    await page.getByTestId('submit').click()
+    await page.getByTestId('problem').getByText('没有找到合适的词牌').waitFor()
   })
 
   test('诗律校验 checks a poem line by line against its pattern', async (t) => {
@@ -192,6 +203,8 @@ describe('the interface served by the program', () => {
     await page.getByTestId('text').fill('春来江水绿如蓝')
     await page.getByTestId('submit').click()
     await page.getByTestId('problem').getByText('句数是 1').waitFor()
+    // How the text was cut into lines is shown, so a missing or extra pause can be found.
+    assert.match(await page.getByTestId('shi-read-as').innerText(), /春来江水绿如蓝\s*7 字/)
   })
 
   test('韵书 finds a character in both books and opens its group', async (t) => {
@@ -206,6 +219,12 @@ describe('the interface served by the program', () => {
     await page.getByTestId('book-pingshui').click()
     await page.getByTestId('yun-browse').getByRole('button', { name: '一东' }).first().waitFor()
     await shoot(page, 'yun')
+
+    // Several characters are read as a line, each with its tone.
+    await page.getByTestId('text').fill('东动')
+    await page.getByTestId('submit').click()
+    await page.getByTestId('yun-line').waitFor()
+    assert.deepEqual(await page.getByTestId('yun-tone').allInnerTexts(), ['平', '仄'])
   })
 
   test('韵书 reports a group that the book does not have', async (t) => {
@@ -219,7 +238,7 @@ describe('the interface served by the program', () => {
     await page.getByTestId('submit').click()
     const body = page.getByTestId('pu-body')
     await body.getByRole('heading', { name: /忆江南/ }).waitFor()
-    assert.equal(await body.locator('.pattern-row').count(), 5)
+    assert.equal(await body.locator('.sentence').count(), 5)
     assert.match(await body.innerText(), /韵组/)
     await shoot(page, 'pu')
   })

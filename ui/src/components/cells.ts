@@ -4,7 +4,7 @@ import { actualMeaning, ciHanzi, chars, ruleGlyph, ruleMeaning } from '../lib/gl
 // The cell of a pattern row: one position of a sentence, its demand above
 // the character written there.
 
-export type ToneMark = 'ok' | 'err' | 'ru' | 'none' | 'free'
+export type ToneMark = 'ok' | 'err' | 'ru' | 'none' | 'free' | 'punct'
 
 export interface Cell {
   /** The demand of the position: a rule glyph. */
@@ -12,15 +12,23 @@ export interface Cell {
   /** The character written there; empty where the text ran out or a slot is open. */
   ch: string
   mark: ToneMark
-  dup?: boolean
+  /** A character the reader asked to see picked out, such as one used twice. */
+  picked?: boolean
   foot?: 'ok' | 'bad' | 'plain'
+  /** A third row under the character, such as the tune book's example at this position. */
+  under?: string
   title: string
 }
 
 const freeGlyphs = new Set(['◎', '⊙'])
 
-/** One checked sentence: the rule above each character, its verdict as the mark. */
-export function detailCells(d: SentenceDetail, dups: Record<string, number> | null): Cell[] {
+/** The pause after a sentence: a full stop where it rhymes, else a comma. */
+export function punctCell(stop: boolean): Cell {
+  return { top: '', ch: stop ? '。' : '，', mark: 'punct', title: '' }
+}
+
+/** One checked sentence: the rule above each character, its verdict as the mark; `pick` is picked out. */
+export function detailCells(d: SentenceDetail, pick = ''): Cell[] {
   const rules = chars(d.ruleStr)
   const actual = chars(d.actualStr)
   const text = chars(d.text)
@@ -37,8 +45,8 @@ export function detailCells(d: SentenceDetail, dups: Record<string, number> | nu
     if (ch) notes.push(`「${ch}」${actualMeaning(act)}`)
     if (err) notes.push('平仄不合')
     if (ru) notes.push('入声字作平，放过')
-    if (foot) notes.push(`韵脚（${d.yunTypeName}）`)
-    return { top, ch, mark, dup: !!ch && (dups?.[ch] ?? 0) >= 2, foot, title: notes.join(' · ') }
+    if (foot) notes.push(`韵脚（${d.yunTypeName}）${d.yunBu ? ' ' + d.yunBu : ''}`)
+    return { top, ch, mark, picked: !!ch && ch === pick, foot, title: notes.join(' · ') }
   })
 }
 

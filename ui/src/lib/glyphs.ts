@@ -79,8 +79,3 @@ export function chineseNumber(n: number): string {
   const ones = n % 10
   return (tens > 1 ? numerals[tens] : '') + '十' + (ones ? numerals[ones] : '')
 }
-
-/** How a body is named in a list: its own caption, else its place among the tune's bodies. */
-export function bodyName(body: { title: string; subtitle: string }, i: number): string {
-  return body.subtitle || `${body.title} 第${chineseNumber(i + 1)}体`
-}

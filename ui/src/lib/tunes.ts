@@ -9,3 +9,15 @@ export const commonTunes = [
   '武陵春', '醉花间', '应天长', '桂枝香', '水龙吟', '永遇乐', '望海潮', '兰陵王', '玉漏迟', '粉蝶儿',
   '女冠子', '酒泉子', '醉太平', '河传', '杨柳枝', '竹枝', '浪淘沙', '忆王孙', '木兰花慢', '风流子',
 ]
+
+/** Common tunes a mistyped or half-remembered name may mean: sharing a stretch of it, or two of its characters. */
+export function similarTunes(name: string, most = 8): string[] {
+  const wanted = name.replace(/[《》〈〉\s]/g, '')
+  if (!wanted) return []
+  const own = new Set(Array.from(wanted))
+  const shared = (t: string) => Array.from(t).filter((c) => own.has(c)).length
+  return commonTunes
+    .filter((t) => t.includes(wanted) || wanted.includes(t) || shared(t) >= Math.min(2, own.size))
+    .sort((a, b) => shared(b) - shared(a))
+    .slice(0, most)
+}
