@@ -14,7 +14,8 @@ cd "$(dirname "$0")/../.."
 secs=${1:-30}
 shift || true
 tools/ensure-packages.sh fuzz
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQORV_FUZZ=ON -DQORV_BUILD_TESTS=OFF -DQORV_BUILD_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQORV_FUZZ=ON -DQORV_BUILD_TESTS=OFF -DQORV_BUILD_BENCH=OFF \
+      -DQORV_BUILD_UI=OFF >/dev/null
 cmake --build build-fuzz -j"${JOBS:-$(nproc)}" >/dev/null
 
 targets=("$@")
