@@ -10,6 +10,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { guangyunEntries, openccTables, unihanTables } from './lib/sources.mjs';
+import { withLaterForms } from './lib/laterforms.mjs';
 import { PINGSHUI, pingshuiGroupOf, cilinGroupsOf, cilinGroupNames } from './lib/rhymebooks.mjs';
 import {
   fanqieRows, headIds, fantoqieRows, fanjianRows, variantHeads, renamemapRows,
@@ -66,7 +67,7 @@ function main() {
   const started = process.hrtime.bigint();
   mkdirSync(args.out, { recursive: true });
 
-  const entries = guangyunEntries();
+  const entries = withLaterForms(guangyunEntries());
   const opencc = openccTables();
   const unihan = unihanTables(args.unihan);
   const ids = headIds(entries);

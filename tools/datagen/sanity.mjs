@@ -107,6 +107,8 @@ const cases = [
   ['外', [3], '九泰', 1, false], ['带', [5], '九泰', 1, false], ['挂', [10], '十卦', 1, false],
   ['涯', [5, 10], '九佳', 2, false], ['元', [7], '十三元', 2, false], ['门', [6], '十三元', 2, false],
   ['叶', [18], '十六枼', 1, true], ['业', [19], '十六枼', 1, true], ['觉', [8, 16], '三觉', 1, true],
+  // later forms of 廣韻 characters, with only the reading they stand for (潚 is also 屋韻)
+  ['潇', [8], '二萧', 2, false], ['瀟', [8], '二萧', 2, false], ['魂', [6], '十三元', 2, false],
 ];
 for (const [ch, parts, ps, tone, ru] of cases) {
   const groups = groupsHolding(cilin, ch);
