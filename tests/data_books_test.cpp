@@ -86,6 +86,9 @@ const KnownChar kKnownChars[] = {
     {"十", "第十七部", "十四缉", false, true, true},
     {"白", "第十七部", "十一陌", false, true, true},
     {"间", "第七部", "十五删", true, true, false},
+    // written 潚 and 䰟 in the 廣韻; 潚 is also an entering 屋 reading that 潇 never has
+    {"潇", "第八部", "二萧", true, false, false},
+    {"魂", "第六部", "十三元", true, false, false},
 };
 
 TEST_F(BundledData, KnownCharactersHaveTheirGroupsAndTones) {
@@ -108,6 +111,7 @@ TEST_F(BundledData, TraditionalFormsFindTheSameGroups) {
     EXPECT_EQ(folders("東", "词林正韵"), folders("东", "词林正韵"));
     EXPECT_EQ(folders("來", "平水韵"), folders("来", "平水韵"));
     EXPECT_EQ(folders("間", "平水韵"), folders("间", "平水韵"));
+    EXPECT_EQ(folders("瀟", "词林正韵"), folders("潇", "词林正韵"));
 }
 
 // Characters outside the rhyme books fall back on the reading chain and the
