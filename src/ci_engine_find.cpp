@@ -320,15 +320,19 @@ std::int32_t saturatedInt32(std::int64_t value) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-FindResult::Slot makeSlot(const Sentence& sentence, std::int32_t inputIndex,
-                          const std::vector<InputSentence>& input) {
-    FindResult::Slot slot;
+// Every sign is one character of at most three bytes.
+constexpr std::size_t kSignBytes = 3;
+
+void fillSlot(FindResult::Slot& slot, const Sentence& sentence, std::int32_t inputIndex,
+              const std::vector<InputSentence>& input) {
     slot.inputIndex = inputIndex;
     const std::int64_t ruled = std::min<std::int64_t>(sentence.num, sentence.rule.size());
+    slot.ruleStr.reserve(kSignBytes * static_cast<std::size_t>(std::max<std::int64_t>(ruled, 0)));
     for (std::int64_t j = 0; j < ruled; ++j) slot.ruleStr += ruleSign(sentence.rule[j]);
     if (inputIndex >= 0) {
         const InputSentence& placed = input[inputIndex];
         slot.text = placed.text;
+        slot.actualStr.reserve(kSignBytes * placed.tones.size());
         for (std::size_t j = 0; j < placed.tones.size(); ++j) {
             slot.actualStr += actualSign(placed.tones[j], ruleAt(sentence, j));
         }
@@ -338,7 +342,6 @@ FindResult::Slot makeSlot(const Sentence& sentence, std::int32_t inputIndex,
     slot.yunType = rhymeTypeOf(sentence);
     slot.yunTypeName = yunTypeName(slot.yunType);
     slot.tip = sentence.tip;
-    return slot;
 }
 
 // An accepted body with what decides its rank; its candidate record, with
@@ -392,7 +395,7 @@ FindResult::Candidate candidateOf(const Accepted& accepted, const std::vector<st
     candidate.common = accepted.common;
     candidate.slots.reserve(placement.size());
     for (std::size_t k = 0; k < placement.size(); ++k) {
-        candidate.slots.push_back(makeSlot(body.sentences[k], placement[k], input));
+        fillSlot(candidate.slots.emplace_back(), body.sentences[k], placement[k], input);
     }
     return candidate;
 }
