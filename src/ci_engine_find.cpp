@@ -228,11 +228,14 @@ struct PlacementReach {
         const Fits* fits = nullptr;    // the input sentences it takes
     };
     std::int32_t n = 0;                    // input sentences
-    std::size_t m = 0;                     // body sentences
     std::size_t width = 0;                 // counts 0 .. min(n, takers)
     std::vector<Taker> takers;             // in body order
     std::vector<std::int32_t> lastStart;   // a row per taker, and one past the last
-    std::vector<std::int32_t> slots;       // the placement last read back
+    struct Placed {
+        std::size_t sentence = 0;   // in the body
+        std::int32_t input = 0;     // the input sentence placed there
+    };
+    std::vector<Placed> placed;            // the placement last read back, in body order
 
     std::int32_t lastStartFor(std::size_t t, std::size_t v) const { return lastStart[t * width + v]; }
 
@@ -265,19 +268,19 @@ struct PlacementReach {
         return found == fits.end() ? n : *found;
     }
 
-    // Per body sentence, the input sentence placed there or -1. The earliest
-    // body sentence that keeps the best total takes each input sentence, and
-    // a body sentence is left empty before an input sentence is dropped.
-    // Without dropping, only a body that holds every input sentence is read
-    // back, and then no sentence is dropped.
-    const std::vector<std::int32_t>& placement() {
-        slots.assign(m, -1);
+    // The body sentences that receive an input sentence, each with it. The
+    // earliest body sentence that keeps the best total takes each input
+    // sentence, and a body sentence is left empty before an input sentence
+    // is dropped. Without dropping, only a body that holds every input
+    // sentence is read back, and then no sentence is dropped.
+    const std::vector<Placed>& placement() {
+        placed.clear();
         std::int32_t i = 0;
         std::size_t t = 0;
         while (i < n && t < takers.size()) {
             const std::int32_t here = placeable(i, t);
             if (takes(t, i) && placeable(i + 1, t + 1) + 1 == here) {
-                slots[takers[t].sentence] = i;
+                placed.push_back({takers[t].sentence, i});
                 ++i;
                 ++t;
             } else if (placeable(i, t + 1) >= here) {
@@ -287,7 +290,7 @@ struct PlacementReach {
                 i = firstTakenFrom(t, i);
             }
         }
-        return slots;
+        return placed;
     }
 };
 
@@ -297,7 +300,6 @@ struct PlacementReach {
 void reachOf(const std::int32_t* patterns, std::size_t sentences, std::int32_t inputCount,
              const std::vector<Fits>& fits, PlacementReach& reach) {
     reach.n = inputCount;
-    reach.m = sentences;
     reach.takers.clear();
     for (std::size_t k = 0; k < sentences; ++k) {
         const Fits& taken = fits[patterns[k]];
@@ -357,13 +359,12 @@ struct Accepted {
     bool common = false;
 };
 
+using Placement = std::vector<PlacementReach::Placed>;
+
 // The characters of the body sentences that a placement fills.
-std::int32_t placedCharacters(const std::vector<std::int32_t>& placement, const std::int32_t* patterns,
-                              const SentenceShapes& shapes) {
+std::int32_t placedCharacters(const Placement& placement, const Body& body) {
     std::int32_t chars = 0;
-    for (std::size_t k = 0; k < placement.size(); ++k) {
-        if (placement[k] != -1) chars += shapes.patterns[patterns[k]].num;
-    }
+    for (const PlacementReach::Placed& placed : placement) chars += body.sentences[placed.sentence].num;
     return chars;
 }
 
@@ -377,7 +378,7 @@ Accepted accept(std::size_t index, const Body& body, bool common, std::int32_t b
     return accepted;
 }
 
-FindResult::Candidate candidateOf(const Accepted& accepted, const std::vector<std::int32_t>& placement,
+FindResult::Candidate candidateOf(const Accepted& accepted, const Placement& placement,
                                   std::int32_t inputChars, const std::vector<InputSentence>& input) {
     const Body& body = *accepted.body;
     FindResult::Candidate candidate;
@@ -393,9 +394,12 @@ FindResult::Candidate candidateOf(const Accepted& accepted, const std::vector<st
     candidate.myChars = inputChars;
     candidate.ratio = accepted.ratio;
     candidate.common = accepted.common;
-    candidate.slots.reserve(placement.size());
-    for (std::size_t k = 0; k < placement.size(); ++k) {
-        fillSlot(candidate.slots.emplace_back(), body.sentences[k], placement[k], input);
+    const auto sentences = static_cast<std::size_t>(body.sentenceNum);
+    candidate.slots.reserve(sentences);
+    auto next = placement.begin();
+    for (std::size_t k = 0; k < sentences; ++k) {
+        const bool filled = next != placement.end() && next->sentence == k;
+        fillSlot(candidate.slots.emplace_back(), body.sentences[k], filled ? (next++)->input : -1, input);
     }
     return candidate;
 }
@@ -416,6 +420,41 @@ bool candidateOrder(const Accepted& a, const Accepted& b, std::int32_t inputChar
     // Candidates alike in every key keep the body order.
     return a.index < b.index;
 }
+
+// The best candidates met so far, at most the limit of them, in a heap with
+// the one that goes last on top. The order is total (candidates alike in
+// every key keep the body order), so what is kept is exactly the head of the
+// order over all candidates.
+struct BestCandidates {
+    std::size_t limit = 0;
+    std::int32_t inputChars = 0;
+    bool commonFirst = true;
+    std::int32_t met = 0;
+    std::vector<Accepted> heap;
+
+    bool before(const Accepted& a, const Accepted& b) const {
+        return candidateOrder(a, b, inputChars, commonFirst);
+    }
+
+    void offer(const Accepted& candidate) {
+        ++met;
+        const auto order = [this](const Accepted& a, const Accepted& b) { return before(a, b); };
+        if (heap.size() < limit) {
+            heap.push_back(candidate);
+            std::push_heap(heap.begin(), heap.end(), order);
+        } else if (before(candidate, heap.front())) {
+            std::pop_heap(heap.begin(), heap.end(), order);
+            heap.back() = candidate;
+            std::push_heap(heap.begin(), heap.end(), order);
+        }
+    }
+
+    // The kept candidates, best first.
+    std::vector<Accepted>& ordered() {
+        std::sort_heap(heap.begin(), heap.end(), [this](const Accepted& a, const Accepted& b) { return before(a, b); });
+        return heap;
+    }
+};
 
 }  // namespace
 
@@ -476,44 +515,35 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
     auto reachBody = [&](std::size_t b) {
         reachOf(patternsOf(b), static_cast<std::size_t>(bodies[b].sentenceNum), inputCount, fits, reach);
     };
-    std::vector<Accepted> candidates;
-    candidates.reserve(bodies.size());
+    const std::size_t limit = options.limit >= 1 ? static_cast<std::size_t>(options.limit) : kDefaultLimit;
+    BestCandidates best{limit, inputChars, options.commonFirst, 0, {}};
     for (std::size_t b = 0; b < bodies.size(); ++b) {
         const Body& body = bodies[b];
         if (!passesFilters(body, shapes.rhymes[b], inputCount, rhymeKind, options)) continue;
         // The reach may leave input sentences out; it reaches them all exactly
         // when the body holds them all without leaving any out.
         reachBody(b);
-        const std::int32_t best = reach.best();
-        if (best < inputCount) {
+        const std::int32_t placed = reach.best();
+        if (placed < inputCount) {
             if (!options.allowDrop) {
                 result.dropNeeded = true;
                 continue;
             }
-            if (best <= 0) continue;
+            if (placed <= 0) continue;
         }
         // A sentence takes only input sentences of its own length, so a body
         // that holds them all holds every input character.
         const std::int32_t placedChars =
-            best == inputCount ? inputChars : placedCharacters(reach.placement(), patternsOf(b), shapes);
-        candidates.push_back(accept(b, body, shapes.common[b], best, placedChars));
+            placed == inputCount ? inputChars : placedCharacters(reach.placement(), body);
+        best.offer(accept(b, body, shapes.common[b], placed, placedChars));
     }
 
-    result.totalMatched = static_cast<std::int32_t>(candidates.size());
-    if (candidates.empty()) {
+    result.totalMatched = best.met;
+    if (best.met == 0) {
         result.message = result.dropNeeded ? kDropWouldHelp : kNothingFound;
         return result;
     }
-    // The order is total, so ordering only the candidates that make the cut
-    // gives the same list as ordering them all.
-    const std::size_t limit = options.limit >= 1 ? options.limit : kDefaultLimit;
-    const std::size_t kept = std::min(candidates.size(), limit);
-    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kept), candidates.end(),
-                      [&](const Accepted& a, const Accepted& b) {
-                          return candidateOrder(a, b, inputChars, options.commonFirst);
-                      });
-    candidates.resize(kept);
-    for (const Accepted& accepted : candidates) {
+    for (const Accepted& accepted : best.ordered()) {
         reachBody(accepted.index);
         result.candidates.push_back(candidateOf(accepted, reach.placement(), inputChars, sentences));
     }
