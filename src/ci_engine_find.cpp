@@ -361,10 +361,13 @@ struct Accepted {
 
 using Placement = std::vector<PlacementReach::Placed>;
 
-// The characters of the body sentences that a placement fills.
-std::int32_t placedCharacters(const Placement& placement, const Body& body) {
+// The characters of the body sentences that a placement fills: a sentence
+// takes only input sentences of its own length.
+std::int32_t placedCharacters(const Placement& placement, const std::vector<InputSentence>& input) {
     std::int32_t chars = 0;
-    for (const PlacementReach::Placed& placed : placement) chars += body.sentences[placed.sentence].num;
+    for (const PlacementReach::Placed& placed : placement) {
+        chars += static_cast<std::int32_t>(input[placed.input].tones.size());
+    }
     return chars;
 }
 
@@ -531,10 +534,9 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
             }
             if (placed <= 0) continue;
         }
-        // A sentence takes only input sentences of its own length, so a body
-        // that holds them all holds every input character.
+        // A body that holds every input sentence holds every input character.
         const std::int32_t placedChars =
-            placed == inputCount ? inputChars : placedCharacters(reach.placement(), body);
+            placed == inputCount ? inputChars : placedCharacters(reach.placement(), sentences);
         best.offer(accept(b, body, shapes.common[b], placed, placedChars));
     }
 
