@@ -254,13 +254,6 @@ struct PlacementReach {
         return std::binary_search(takers[t].fits->begin(), takers[t].fits->end(), i);
     }
 
-    // The last input sentence at or before x that taker t takes, or -1.
-    std::int32_t lastTakenUpTo(std::size_t t, std::int32_t x) const {
-        const Fits& fits = *takers[t].fits;
-        const auto after = std::upper_bound(fits.begin(), fits.end(), x);
-        return after == fits.begin() ? -1 : *std::prev(after);
-    }
-
     // The first input sentence from i on that taker t takes, or n.
     std::int32_t firstTakenFrom(std::size_t t, std::int32_t i) const {
         const Fits& fits = *takers[t].fits;
@@ -296,7 +289,9 @@ struct PlacementReach {
 
 // From taker t on, v input sentences are reached from the last start that
 // reaches them from t+1 on, or from the last sentence that fits t and leaves
-// v-1 reachable after it.
+// v-1 reachable after it. The starts fall as v grows, so the sentences that
+// fit t are walked once, backwards, for the whole row; once no start is left
+// before the one that reaches v-1, no more are reached.
 void reachOf(const std::int32_t* patterns, std::size_t sentences, std::int32_t inputCount,
              const std::vector<Fits>& fits, PlacementReach& reach) {
     reach.n = inputCount;
@@ -310,8 +305,13 @@ void reachOf(const std::int32_t* patterns, std::size_t sentences, std::int32_t i
     reach.lastStart.assign((rows + 1) * reach.width, -1);
     for (std::size_t t = 0; t <= rows; ++t) reach.lastStart[t * reach.width] = inputCount;
     for (std::size_t t = rows; t-- > 0;) {
+        const Fits& taken = *reach.takers[t].fits;
+        auto before = taken.end();  // past the last sentence taken before the start of v-1
         for (std::size_t v = 1; v < reach.width; ++v) {
-            const std::int32_t viaThisTaker = reach.lastTakenUpTo(t, reach.lastStartFor(t + 1, v - 1) - 1);
+            const std::int32_t restStart = reach.lastStartFor(t + 1, v - 1);
+            if (restStart <= 0) break;
+            while (before != taken.begin() && *std::prev(before) >= restStart) --before;
+            const std::int32_t viaThisTaker = before == taken.begin() ? -1 : *std::prev(before);
             reach.lastStart[t * reach.width + v] = std::max(reach.lastStartFor(t + 1, v), viaThisTaker);
         }
     }
