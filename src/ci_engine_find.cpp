@@ -108,15 +108,8 @@ std::int32_t rhymeTypeOf(const Sentence& sentence) {
     return ruleAt(sentence, sentence.num);
 }
 
-struct RhymeScan {
-    std::int32_t rhymed = 0;
-    bool level = false;
-    bool oblique = false;
-    bool change = false;
-};
-
-RhymeScan scanRhymes(const Body& body) {
-    RhymeScan scan;
+SentenceShapes::Rhymes scanRhymes(const Body& body) {
+    SentenceShapes::Rhymes scan;
     for (const Sentence& sentence : body.sentences) {
         const std::int32_t type = rhymeTypeOf(sentence);
         if (type != 0) ++scan.rhymed;
@@ -127,12 +120,22 @@ RhymeScan scanRhymes(const Body& body) {
     return scan;
 }
 
-bool rhymeKindMissing(const RhymeScan& scan, const std::string& kind) {
-    return (kind == "ping" && !scan.level) || (kind == "zhe" && !scan.oblique) ||
-           (kind == "huan" && !scan.change);
+// The rhyme a search asks every body to contain; the option is read once a call.
+enum class RhymeKind { any, level, oblique, change };
+
+RhymeKind rhymeKindAsked(const std::string& yun) {
+    if (yun == "ping") return RhymeKind::level;
+    if (yun == "zhe") return RhymeKind::oblique;
+    if (yun == "huan") return RhymeKind::change;
+    return RhymeKind::any;
 }
 
-bool densityOutOfBounds(const RhymeScan& scan, const Body& body, const FindOptions& options) {
+bool rhymeKindMissing(const SentenceShapes::Rhymes& scan, RhymeKind kind) {
+    return (kind == RhymeKind::level && !scan.level) || (kind == RhymeKind::oblique && !scan.oblique) ||
+           (kind == RhymeKind::change && !scan.change);
+}
+
+bool densityOutOfBounds(const SentenceShapes::Rhymes& scan, const Body& body, const FindOptions& options) {
     double density = 0;
     if (options.densMode == 1 && body.number > 0) {
         density = scan.rhymed * 100.0 / body.number;
@@ -145,20 +148,14 @@ bool densityOutOfBounds(const RhymeScan& scan, const Body& body, const FindOptio
            (options.densMax > 0 && density > options.densMax);
 }
 
-// Whether the options bound the rhymes at all; most searches leave them free,
-// and then no body's rhymes need to be looked at.
-bool asksRhymes(const FindOptions& options) {
-    const bool kindAsked = options.yun == "ping" || options.yun == "zhe" || options.yun == "huan";
-    return kindAsked || options.densMode == 1 || options.densMode == 2;
-}
-
 // A body whose stated sentence count is not positive, or names sentences
 // that its list does not hold, has no sentences to place lines into.
 bool hasUsableSentences(const Body& body) {
     return body.sentenceNum > 0 && static_cast<std::size_t>(body.sentenceNum) <= body.sentences.size();
 }
 
-bool passesFilters(const Body& body, std::int32_t inputCount, const FindOptions& options) {
+bool passesFilters(const Body& body, const SentenceShapes::Rhymes& rhymes, std::int32_t inputCount,
+                   RhymeKind rhymeKind, const FindOptions& options) {
     const std::int32_t m = body.sentenceNum;
     const std::int32_t c = body.number;
     if (!hasUsableSentences(body)) return false;
@@ -167,9 +164,7 @@ bool passesFilters(const Body& body, std::int32_t inputCount, const FindOptions&
     if (options.zhiMax > 0 && c > options.zhiMax) return false;
     if (m < options.juMin) return false;
     if (options.juMax > 0 && m > options.juMax) return false;
-    if (!asksRhymes(options)) return true;
-    const RhymeScan scan = scanRhymes(body);
-    return !rhymeKindMissing(scan, options.yun) && !densityOutOfBounds(scan, body, options);
+    return !rhymeKindMissing(rhymes, rhymeKind) && !densityOutOfBounds(rhymes, body, options);
 }
 
 // Only the positions whose rule asks for a definite tone tell two body
@@ -200,57 +195,53 @@ bool sentenceFits(const InputSentence& input, const SentenceShapes::Pattern& tar
 // The input sentences, in text order, that satisfy one body sentence's rules.
 using Fits = std::vector<std::int32_t>;
 
-// The fits of every rule pattern that a body asks for, each worked out once
-// per call: the bodies share most of their sentence patterns.
-struct FitCache {
-    const std::vector<InputSentence>& input;
-    const SentenceShapes& shapes;
-    // The input sentences of each length, in text order; ordered by length.
-    std::vector<std::pair<std::int64_t, std::vector<std::int32_t>>> byLength;
-    std::vector<Fits> fits;    // per pattern
-    std::vector<char> known;   // per pattern
-
-    FitCache(const std::vector<InputSentence>& sentences, const SentenceShapes& bodyShapes)
-        : input(sentences), shapes(bodyShapes), fits(bodyShapes.patterns.size()), known(fits.size()) {
-        std::map<std::int64_t, std::vector<std::int32_t>> lengths;
-        for (std::size_t i = 0; i < input.size(); ++i) {
-            lengths[static_cast<std::int64_t>(input[i].tones.size())].push_back(static_cast<std::int32_t>(i));
-        }
-        byLength.assign(lengths.begin(), lengths.end());
+// The fits of every rule pattern of the bodies, each worked out once per
+// call: the bodies share most of their sentence patterns.
+std::vector<Fits> fitsOfPatterns(const std::vector<InputSentence>& input, const SentenceShapes& shapes) {
+    std::map<std::int64_t, std::vector<std::int32_t>> byLength;  // the input sentences of each length
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        byLength[static_cast<std::int64_t>(input[i].tones.size())].push_back(static_cast<std::int32_t>(i));
     }
-
-    const Fits& fitsOf(std::int32_t pattern) {
-        if (known[pattern]) return fits[pattern];
-        known[pattern] = 1;
-        const SentenceShapes::Pattern& target = shapes.patterns[pattern];
-        const auto sameLength = std::lower_bound(byLength.begin(), byLength.end(), std::int64_t{target.num},
-                                                 [](const auto& entry, std::int64_t n) { return entry.first < n; });
-        if (sameLength == byLength.end() || sameLength->first != target.num) return fits[pattern];
+    std::vector<Fits> fits(shapes.patterns.size());
+    for (std::size_t p = 0; p < fits.size(); ++p) {
+        const SentenceShapes::Pattern& target = shapes.patterns[p];
+        const auto sameLength = byLength.find(target.num);
+        if (sameLength == byLength.end()) continue;
         for (std::int32_t i : sameLength->second) {
-            if (sentenceFits(input[i], target)) fits[pattern].push_back(i);
+            if (sentenceFits(input[i], target)) fits[p].push_back(i);
         }
-        return fits[pattern];
     }
-};
+    return fits;
+}
 
 // How many input sentences a body can take, in order, from any point on.
-// The count only falls as the start moves on through the text, so it is kept
-// by its steps: lastStart[k][v] is the last input sentence from which v of
-// them fit into the body sentences k.. (-1: from none). The work then grows
-// with the body's sentences, not with the length of the text.
+// Only the body sentences that take some input sentence (the takers) can
+// hold one; any other passes on what the sentences after it reach, so the
+// reach is kept over the takers alone. The count only falls as the start
+// moves on through the text, so it is kept by its steps: lastStart[t][v] is
+// the last input sentence from which v of them fit into the takers t.. (-1:
+// from none). The work then grows with the body's takers, not with the
+// length of the text.
 struct PlacementReach {
+    struct Taker {
+        std::size_t sentence = 0;      // in the body
+        const Fits* fits = nullptr;    // the input sentences it takes
+    };
     std::int32_t n = 0;                    // input sentences
-    std::size_t m = 0;                     // body sentences
-    std::size_t width = 0;                 // counts 0 .. min(n, m)
-    std::vector<const Fits*> takers;       // per body sentence, the input sentences it can take
-    std::vector<std::int32_t> lastStart;   // m + 1 rows of width
-    std::vector<std::int32_t> slots;       // the placement last read back
+    std::size_t width = 0;                 // counts 0 .. min(n, takers)
+    std::vector<Taker> takers;             // in body order
+    std::vector<std::int32_t> lastStart;   // a row per taker, and one past the last
+    struct Placed {
+        std::size_t sentence = 0;   // in the body
+        std::int32_t input = 0;     // the input sentence placed there
+    };
+    std::vector<Placed> placed;            // the placement last read back, in body order
 
-    std::int32_t lastStartFor(std::size_t k, std::size_t v) const { return lastStart[k * width + v]; }
+    std::int32_t lastStartFor(std::size_t t, std::size_t v) const { return lastStart[t * width + v]; }
 
-    // The most input sentences from i on that fit into the body sentences from k on.
-    std::int32_t placeable(std::int32_t i, std::size_t k) const {
-        const auto row = lastStart.begin() + static_cast<std::ptrdiff_t>(k * width);
+    // The most input sentences from i on that fit into the takers from t on.
+    std::int32_t placeable(std::int32_t i, std::size_t t) const {
+        const auto row = lastStart.begin() + static_cast<std::ptrdiff_t>(t * width);
         const auto reached = std::partition_point(row, row + static_cast<std::ptrdiff_t>(width),
                                                   [i](std::int32_t start) { return start >= i; });
         return static_cast<std::int32_t>(reached - row) - 1;
@@ -259,81 +250,71 @@ struct PlacementReach {
     // The number of input sentences that the best placement holds.
     std::int32_t best() const { return placeable(0, 0); }
 
-    bool takes(std::size_t k, std::int32_t i) const {
-        return std::binary_search(takers[k]->begin(), takers[k]->end(), i);
+    bool takes(std::size_t t, std::int32_t i) const {
+        return std::binary_search(takers[t].fits->begin(), takers[t].fits->end(), i);
     }
 
-    // The last input sentence at or before x that body sentence k takes, or -1.
-    std::int32_t lastTakenUpTo(std::size_t k, std::int32_t x) const {
-        const auto after = std::upper_bound(takers[k]->begin(), takers[k]->end(), x);
-        return after == takers[k]->begin() ? -1 : *std::prev(after);
+    // The first input sentence from i on that taker t takes, or n.
+    std::int32_t firstTakenFrom(std::size_t t, std::int32_t i) const {
+        const Fits& fits = *takers[t].fits;
+        const auto found = std::lower_bound(fits.begin(), fits.end(), i);
+        return found == fits.end() ? n : *found;
     }
 
-    // The first input sentence from i on that body sentence k takes, or n.
-    std::int32_t firstTakenFrom(std::size_t k, std::int32_t i) const {
-        const auto found = std::lower_bound(takers[k]->begin(), takers[k]->end(), i);
-        return found == takers[k]->end() ? n : *found;
-    }
-
-    // Per body sentence, the input sentence placed there or -1. The earliest
-    // body sentence that keeps the best total takes each input sentence, and
-    // a body sentence is left empty before an input sentence is dropped.
-    // Without dropping, only a body that holds every input sentence is read
-    // back, and then no sentence is dropped.
-    const std::vector<std::int32_t>& placement() {
-        slots.assign(m, -1);
+    // The body sentences that receive an input sentence, each with it. The
+    // earliest body sentence that keeps the best total takes each input
+    // sentence, and a body sentence is left empty before an input sentence
+    // is dropped. Without dropping, only a body that holds every input
+    // sentence is read back, and then no sentence is dropped.
+    const std::vector<Placed>& placement() {
+        placed.clear();
         std::int32_t i = 0;
-        std::size_t k = 0;
-        while (i < n && k < m) {
-            const std::int32_t here = placeable(i, k);
-            if (takes(k, i) && placeable(i + 1, k + 1) + 1 == here) {
-                slots[k] = i;
+        std::size_t t = 0;
+        while (i < n && t < takers.size()) {
+            const std::int32_t here = placeable(i, t);
+            if (takes(t, i) && placeable(i + 1, t + 1) + 1 == here) {
+                placed.push_back({takers[t].sentence, i});
                 ++i;
-                ++k;
-            } else if (placeable(i, k + 1) >= here) {
-                ++k;
+                ++t;
+            } else if (placeable(i, t + 1) >= here) {
+                ++t;
             } else {
                 // Every sentence before the next one that fits here is left out.
-                i = firstTakenFrom(k, i);
+                i = firstTakenFrom(t, i);
             }
         }
-        return slots;
+        return placed;
     }
 };
 
-// From body sentence k on, v input sentences are reached from the last start
-// that reaches them from k+1 on, or from the last sentence that fits k and
-// leaves v-1 reachable after it.
-void reachOf(const Body& body, const std::int32_t* patterns, std::int32_t inputCount, FitCache& cache,
-             PlacementReach& reach) {
+// From taker t on, v input sentences are reached from the last start that
+// reaches them from t+1 on, or from the last sentence that fits t and leaves
+// v-1 reachable after it. The starts fall as v grows, so the sentences that
+// fit t are walked once, backwards, for the whole row; once no start is left
+// before the one that reaches v-1, no more are reached.
+void reachOf(const std::int32_t* patterns, std::size_t sentences, std::int32_t inputCount,
+             const std::vector<Fits>& fits, PlacementReach& reach) {
     reach.n = inputCount;
-    reach.m = static_cast<std::size_t>(body.sentenceNum);
-    reach.width = std::min<std::size_t>(static_cast<std::size_t>(inputCount), reach.m) + 1;
-    reach.takers.resize(reach.m);
-    reach.lastStart.assign((reach.m + 1) * reach.width, -1);
-    for (std::size_t k = 0; k <= reach.m; ++k) reach.lastStart[k * reach.width] = inputCount;
-    for (std::size_t k = reach.m; k-- > 0;) {
-        reach.takers[k] = &cache.fitsOf(patterns[k]);
-        if (reach.takers[k]->empty()) {
-            // A sentence that takes nothing reaches what the next one reaches.
-            std::copy_n(reach.lastStart.begin() + static_cast<std::ptrdiff_t>((k + 1) * reach.width), reach.width,
-                        reach.lastStart.begin() + static_cast<std::ptrdiff_t>(k * reach.width));
-            continue;
-        }
+    reach.takers.clear();
+    for (std::size_t k = 0; k < sentences; ++k) {
+        const Fits& taken = fits[patterns[k]];
+        if (!taken.empty()) reach.takers.push_back({k, &taken});
+    }
+    const std::size_t rows = reach.takers.size();
+    reach.width = std::min<std::size_t>(static_cast<std::size_t>(inputCount), rows) + 1;
+    reach.lastStart.assign((rows + 1) * reach.width, -1);
+    for (std::size_t t = 0; t <= rows; ++t) reach.lastStart[t * reach.width] = inputCount;
+    for (std::size_t t = rows; t-- > 0;) {
+        const Fits& taken = *reach.takers[t].fits;
+        auto before = taken.end();  // past the last sentence taken before the start of v-1
         for (std::size_t v = 1; v < reach.width; ++v) {
-            const std::int32_t viaThisSentence = reach.lastTakenUpTo(k, reach.lastStartFor(k + 1, v - 1) - 1);
-            reach.lastStart[k * reach.width + v] = std::max(reach.lastStartFor(k + 1, v), viaThisSentence);
+            const std::int32_t restStart = reach.lastStartFor(t + 1, v - 1);
+            if (restStart <= 0) break;
+            while (before != taken.begin() && *std::prev(before) >= restStart) --before;
+            const std::int32_t viaThisTaker = before == taken.begin() ? -1 : *std::prev(before);
+            reach.lastStart[t * reach.width + v] = std::max(reach.lastStartFor(t + 1, v), viaThisTaker);
         }
     }
-}
-
-// Whether some sentence of a body can take some input sentence at all; a
-// body where none can holds none, with no reach to work out.
-bool takesAny(const std::int32_t* patterns, std::int32_t sentences, FitCache& cache) {
-    for (std::int32_t k = 0; k < sentences; ++k) {
-        if (!cache.fitsOf(patterns[k]).empty()) return true;
-    }
-    return false;
 }
 
 std::int32_t saturatedInt32(std::int64_t value) {
@@ -341,15 +322,19 @@ std::int32_t saturatedInt32(std::int64_t value) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-FindResult::Slot makeSlot(const Sentence& sentence, std::int32_t inputIndex,
-                          const std::vector<InputSentence>& input) {
-    FindResult::Slot slot;
+// Every sign is one character of at most three bytes.
+constexpr std::size_t kSignBytes = 3;
+
+void fillSlot(FindResult::Slot& slot, const Sentence& sentence, std::int32_t inputIndex,
+              const std::vector<InputSentence>& input) {
     slot.inputIndex = inputIndex;
     const std::int64_t ruled = std::min<std::int64_t>(sentence.num, sentence.rule.size());
+    slot.ruleStr.reserve(kSignBytes * static_cast<std::size_t>(std::max<std::int64_t>(ruled, 0)));
     for (std::int64_t j = 0; j < ruled; ++j) slot.ruleStr += ruleSign(sentence.rule[j]);
     if (inputIndex >= 0) {
         const InputSentence& placed = input[inputIndex];
         slot.text = placed.text;
+        slot.actualStr.reserve(kSignBytes * placed.tones.size());
         for (std::size_t j = 0; j < placed.tones.size(); ++j) {
             slot.actualStr += actualSign(placed.tones[j], ruleAt(sentence, j));
         }
@@ -359,7 +344,6 @@ FindResult::Slot makeSlot(const Sentence& sentence, std::int32_t inputIndex,
     slot.yunType = rhymeTypeOf(sentence);
     slot.yunTypeName = yunTypeName(slot.yunType);
     slot.tip = sentence.tip;
-    return slot;
 }
 
 // An accepted body with what decides its rank; its candidate record, with
@@ -375,12 +359,14 @@ struct Accepted {
     bool common = false;
 };
 
-// The characters of the body sentences that a placement fills.
-std::int32_t placedCharacters(const std::vector<std::int32_t>& placement, const std::int32_t* patterns,
-                              const SentenceShapes& shapes) {
+using Placement = std::vector<PlacementReach::Placed>;
+
+// The characters of the body sentences that a placement fills: a sentence
+// takes only input sentences of its own length.
+std::int32_t placedCharacters(const Placement& placement, const std::vector<InputSentence>& input) {
     std::int32_t chars = 0;
-    for (std::size_t k = 0; k < placement.size(); ++k) {
-        if (placement[k] != -1) chars += shapes.patterns[patterns[k]].num;
+    for (const PlacementReach::Placed& placed : placement) {
+        chars += static_cast<std::int32_t>(input[placed.input].tones.size());
     }
     return chars;
 }
@@ -395,7 +381,7 @@ Accepted accept(std::size_t index, const Body& body, bool common, std::int32_t b
     return accepted;
 }
 
-FindResult::Candidate candidateOf(const Accepted& accepted, const std::vector<std::int32_t>& placement,
+FindResult::Candidate candidateOf(const Accepted& accepted, const Placement& placement,
                                   std::int32_t inputChars, const std::vector<InputSentence>& input) {
     const Body& body = *accepted.body;
     FindResult::Candidate candidate;
@@ -411,9 +397,12 @@ FindResult::Candidate candidateOf(const Accepted& accepted, const std::vector<st
     candidate.myChars = inputChars;
     candidate.ratio = accepted.ratio;
     candidate.common = accepted.common;
-    candidate.slots.reserve(placement.size());
-    for (std::size_t k = 0; k < placement.size(); ++k) {
-        candidate.slots.push_back(makeSlot(body.sentences[k], placement[k], input));
+    const auto sentences = static_cast<std::size_t>(body.sentenceNum);
+    candidate.slots.reserve(sentences);
+    auto next = placement.begin();
+    for (std::size_t k = 0; k < sentences; ++k) {
+        const bool filled = next != placement.end() && next->sentence == k;
+        fillSlot(candidate.slots.emplace_back(), body.sentences[k], filled ? (next++)->input : -1, input);
     }
     return candidate;
 }
@@ -430,8 +419,45 @@ bool candidateOrder(const Accepted& a, const Accepted& b, std::int32_t inputChar
     if (a.ratio != b.ratio) return a.ratio > b.ratio;
     if (a.placed != b.placed) return a.placed > b.placed;
     if (commonFirst && a.common != b.common) return a.common;
-    return a.body->number < b.body->number;
+    if (a.body->number != b.body->number) return a.body->number < b.body->number;
+    // Candidates alike in every key keep the body order.
+    return a.index < b.index;
 }
+
+// The best candidates met so far, at most the limit of them, in a heap with
+// the one that goes last on top. The order is total (candidates alike in
+// every key keep the body order), so what is kept is exactly the head of the
+// order over all candidates.
+struct BestCandidates {
+    std::size_t limit = 0;
+    std::int32_t inputChars = 0;
+    bool commonFirst = true;
+    std::int32_t met = 0;
+    std::vector<Accepted> heap;
+
+    bool before(const Accepted& a, const Accepted& b) const {
+        return candidateOrder(a, b, inputChars, commonFirst);
+    }
+
+    void offer(const Accepted& candidate) {
+        ++met;
+        const auto order = [this](const Accepted& a, const Accepted& b) { return before(a, b); };
+        if (heap.size() < limit) {
+            heap.push_back(candidate);
+            std::push_heap(heap.begin(), heap.end(), order);
+        } else if (before(candidate, heap.front())) {
+            std::pop_heap(heap.begin(), heap.end(), order);
+            heap.back() = candidate;
+            std::push_heap(heap.begin(), heap.end(), order);
+        }
+    }
+
+    // The kept candidates, best first.
+    std::vector<Accepted>& ordered() {
+        std::sort_heap(heap.begin(), heap.end(), [this](const Accepted& a, const Accepted& b) { return before(a, b); });
+        return heap;
+    }
+};
 
 }  // namespace
 
@@ -442,6 +468,7 @@ SentenceShapes SentenceShapes::build(const std::vector<Body>& bodies) {
     for (const Body& body : bodies) {
         shapes.firstOf.push_back(shapes.patternOf.size());
         shapes.common.push_back(isCommonTitle(body.title));
+        shapes.rhymes.push_back(scanRhymes(body));
         for (const Sentence& sentence : body.sentences) {
             Pattern pattern{sentence.num, ruleMarks(sentence)};
             const std::string key = std::to_string(pattern.num) + ' ' + pattern.marks;
@@ -484,47 +511,41 @@ FindResult Engine::findCipai(const std::string& text, const FindOptions& options
     const bool indexed = lookupIndex_ && lookupIndex_->shapes.stamp.matches(bodies);
     if (!indexed) shapesNow = SentenceShapes::build(bodies);
     const SentenceShapes& shapes = indexed ? lookupIndex_->shapes : shapesNow;
-    FitCache fitCache(sentences, shapes);
+    const std::vector<Fits> fits = fitsOfPatterns(sentences, shapes);
+    const RhymeKind rhymeKind = rhymeKindAsked(options.yun);
     PlacementReach reach;  // its tables are refilled for each body, and keep their room
     auto patternsOf = [&](std::size_t b) { return shapes.patternOf.data() + shapes.firstOf[b]; };
-    auto reachBody = [&](std::size_t b) { reachOf(bodies[b], patternsOf(b), inputCount, fitCache, reach); };
-    std::vector<Accepted> candidates;
-    candidates.reserve(bodies.size());
+    auto reachBody = [&](std::size_t b) {
+        reachOf(patternsOf(b), static_cast<std::size_t>(bodies[b].sentenceNum), inputCount, fits, reach);
+    };
+    const std::size_t limit = options.limit >= 1 ? static_cast<std::size_t>(options.limit) : kDefaultLimit;
+    BestCandidates best{limit, inputChars, options.commonFirst, 0, {}};
     for (std::size_t b = 0; b < bodies.size(); ++b) {
         const Body& body = bodies[b];
-        if (!passesFilters(body, inputCount, options)) continue;
+        if (!passesFilters(body, shapes.rhymes[b], inputCount, rhymeKind, options)) continue;
         // The reach may leave input sentences out; it reaches them all exactly
         // when the body holds them all without leaving any out.
-        std::int32_t best = 0;
-        if (takesAny(patternsOf(b), body.sentenceNum, fitCache)) {
-            reachBody(b);
-            best = reach.best();
-        }
-        if (best < inputCount) {
+        reachBody(b);
+        const std::int32_t placed = reach.best();
+        if (placed < inputCount) {
             if (!options.allowDrop) {
                 result.dropNeeded = true;
                 continue;
             }
-            if (best <= 0) continue;
+            if (placed <= 0) continue;
         }
-        // A sentence takes only input sentences of its own length, so a body
-        // that holds them all holds every input character.
+        // A body that holds every input sentence holds every input character.
         const std::int32_t placedChars =
-            best == inputCount ? inputChars : placedCharacters(reach.placement(), patternsOf(b), shapes);
-        candidates.push_back(accept(b, body, shapes.common[b], best, placedChars));
+            placed == inputCount ? inputChars : placedCharacters(reach.placement(), sentences);
+        best.offer(accept(b, body, shapes.common[b], placed, placedChars));
     }
 
-    result.totalMatched = static_cast<std::int32_t>(candidates.size());
-    if (candidates.empty()) {
+    result.totalMatched = best.met;
+    if (best.met == 0) {
         result.message = result.dropNeeded ? kDropWouldHelp : kNothingFound;
         return result;
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const Accepted& a, const Accepted& b) {
-        return candidateOrder(a, b, inputChars, options.commonFirst);
-    });
-    const std::size_t limit = options.limit >= 1 ? options.limit : kDefaultLimit;
-    if (candidates.size() > limit) candidates.resize(limit);
-    for (const Accepted& accepted : candidates) {
+    for (const Accepted& accepted : best.ordered()) {
         reachBody(accepted.index);
         result.candidates.push_back(candidateOf(accepted, reach.placement(), inputChars, sentences));
     }

@@ -96,19 +96,27 @@ struct ReadingChainIndex {
 
 // The body sentences as the tune finder sees them: each sentence's length
 // and rule pattern (which positions ask for a level or an oblique tone; the
-// bodies share a few hundred), and whether each body's tune is a common one.
-// Built once at load over the body table, or for one search over a table
-// changed since.
+// bodies share a few hundred), and of each body whether its tune is a common
+// one and which rhymes its sentences carry. Built once at load over the body
+// table, or for one search over a table changed since.
 struct SentenceShapes {
     struct Pattern {
         std::int32_t num = 0;
         std::string marks;  // per position '1' oblique, '2' level, '0' free; free ones at the end left off
+    };
+    // The rhyme types over a body's whole sentence list.
+    struct Rhymes {
+        std::int32_t rhymed = 0;  // sentences that rhyme at all
+        bool level = false;       // some level-tone rhyme
+        bool oblique = false;     // some oblique-tone rhyme
+        bool change = false;      // some change of rhyme
     };
     TableStamp stamp;
     std::vector<Pattern> patterns;
     std::vector<std::int32_t> patternOf;   // per sentence of every body, in table order
     std::vector<std::size_t> firstOf;      // per body, the place of its first sentence in patternOf
     std::vector<bool> common;              // per body
+    std::vector<Rhymes> rhymes;            // per body
 
     static SentenceShapes build(const std::vector<Body>& bodies);
 };

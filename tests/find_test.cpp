@@ -4,6 +4,7 @@
 // 2 level, 3 and 4 free, 0 none), then an optional "/" and a rhyme type.
 #include "ci_engine.h"
 #include "ci_engine_internal.h"
+#include "engine_test_support.h"
 #include "shi_books.h"
 
 #include <gtest/gtest.h>
@@ -396,22 +397,15 @@ struct TablePlacement {
     Slots slots;
 };
 
-bool charFits(const std::string& ch, char rule) {
-    return !((rule == '1' && ch == "平") || (rule == '2' && ch == "仄"));
-}
-
-TablePlacement placeByTable(const Texts& input, const Texts& bodyRules, bool allowDrop) {
+// The plain score table over n input and m body sentences, where fit(i, k)
+// tells whether input sentence i satisfies the rules of body sentence k.
+template <typename Fit>
+TablePlacement placeByTable(std::size_t n, std::size_t m, Fit fit, bool allowDrop) {
     constexpr std::int32_t kOut = -1000000;
-    const std::size_t n = input.size();
-    const std::size_t m = bodyRules.size();
-    auto fit = [&](std::size_t i, std::size_t k) {
-        const Texts chars = ci::utf8_split(input[i]);
-        if (chars.size() != bodyRules[k].size()) return false;
-        for (std::size_t j = 0; j < chars.size(); ++j) {
-            if (!charFits(chars[j], bodyRules[k][j])) return false;
-        }
-        return true;
-    };
+    std::vector<std::vector<bool>> fits(n, std::vector<bool>(m));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t k = 0; k < m; ++k) fits[i][k] = fit(i, k);
+    }
     std::vector<std::vector<std::int32_t>> dp(n + 1, std::vector<std::int32_t>(m + 1, kOut));
     for (std::size_t k = 0; k <= m; ++k) dp[n][k] = 0;
     for (std::size_t i = 0; i < n; ++i) dp[i][m] = allowDrop ? 0 : kOut;
@@ -419,13 +413,13 @@ TablePlacement placeByTable(const Texts& input, const Texts& bodyRules, bool all
         for (std::size_t k = m; k-- > 0;) {
             std::int32_t d = dp[i][k + 1];
             if (allowDrop) d = std::max(d, dp[i + 1][k]);
-            if (fit(i, k) && dp[i + 1][k + 1] >= -499999) d = std::max(d, dp[i + 1][k + 1] + 1);
+            if (fits[i][k] && dp[i + 1][k + 1] >= -499999) d = std::max(d, dp[i + 1][k + 1] + 1);
             dp[i][k] = d;
         }
     }
     TablePlacement placement{dp[0][0], Slots(m, -1)};
     for (std::size_t i = 0, k = 0; i < n && k < m;) {
-        if (fit(i, k) && dp[i + 1][k + 1] >= -499999 && dp[i + 1][k + 1] + 1 == dp[i][k]) {
+        if (fits[i][k] && dp[i + 1][k + 1] >= -499999 && dp[i + 1][k + 1] + 1 == dp[i][k]) {
             placement.slots[k++] = static_cast<std::int32_t>(i++);
         } else if (dp[i][k + 1] >= dp[i][k]) {
             ++k;
@@ -434,6 +428,22 @@ TablePlacement placeByTable(const Texts& input, const Texts& bodyRules, bool all
         }
     }
     return placement;
+}
+
+bool charFits(const std::string& ch, char rule) {
+    return !((rule == '1' && ch == "平") || (rule == '2' && ch == "仄"));
+}
+
+TablePlacement placeRulesByTable(const Texts& input, const Texts& bodyRules, bool allowDrop) {
+    auto fit = [&](std::size_t i, std::size_t k) {
+        const Texts chars = ci::utf8_split(input[i]);
+        if (chars.size() != bodyRules[k].size()) return false;
+        for (std::size_t j = 0; j < chars.size(); ++j) {
+            if (!charFits(chars[j], bodyRules[k][j])) return false;
+        }
+        return true;
+    };
+    return placeByTable(input.size(), bodyRules.size(), fit, allowDrop);
 }
 
 // Several bodies a round, so that bodies share sentence patterns.
@@ -467,7 +477,7 @@ TEST(FindPlacement, AgreesWithThePlainScoreTableOnRandomBodies) {
         bool dropNeeded = false;
         for (std::size_t b = 0; b < bodyRules.size(); ++b) {
             if (!options.allowDrop && bodyRules[b].size() < input.size()) continue;
-            const TablePlacement table = placeByTable(input, bodyRules[b], options.allowDrop);
+            const TablePlacement table = placeRulesByTable(input, bodyRules[b], options.allowDrop);
             dropNeeded = dropNeeded || (!options.allowDrop && table.best < n);
             if (table.best >= n || (options.allowDrop && table.best > 0)) expected[std::to_string(b)] = table;
         }
@@ -477,6 +487,132 @@ TEST(FindPlacement, AgreesWithThePlainScoreTableOnRandomBodies) {
             const TablePlacement& table = expected[candidate.title];
             EXPECT_EQ(candidate.placed, table.best) << text << " round " << round;
             EXPECT_EQ(placementOf(candidate), table.slots) << text << " round " << round;
+        }
+    }
+}
+
+// --- The bundled bodies ------------------------------------------------------
+
+const ci::Engine& bundled() {
+    static ci::Engine engine;
+    static const bool loaded = enginetest::loadQuietly(engine, QORV_DATA_DIR);
+    EXPECT_TRUE(loaded);
+    return engine;
+}
+
+// Per Chinese character of an input sentence, what the rules can hold
+// against it, read from the result's sign string: 'L' level, 'O' oblique and
+// not an entering tone, '-' anything a rule lets through.
+std::string toneMarks(const ci::Engine& engine, const std::string& sentence, const std::string& signs) {
+    Texts chars;
+    for (const std::string& ch : ci::utf8_split(sentence)) {
+        if (ci::isCiHanzi(ch)) chars.push_back(ch);
+    }
+    const Texts shown = ci::utf8_split(signs);
+    std::string marks;
+    for (std::size_t j = 0; j < chars.size(); ++j) {
+        if (shown[j] == "○") {
+            marks += 'L';
+        } else {
+            marks += shown[j] == "●" && !engine.wordIsRu(chars[j]) ? 'O' : '-';
+        }
+    }
+    return marks;
+}
+
+bool marksFit(const std::string& marks, const ci::Sentence& target) {
+    if (static_cast<std::int64_t>(marks.size()) != target.num) return false;
+    for (std::size_t j = 0; j < marks.size(); ++j) {
+        const int rule = j < target.rule.size() ? target.rule[j] : 0;
+        if ((rule == 1 && marks[j] == 'L') || (rule == 2 && marks[j] == 'O')) return false;
+    }
+    return true;
+}
+
+struct PlainCandidate {
+    const ci::Body* body = nullptr;
+    TablePlacement table;
+    std::int32_t placedChars = 0;
+    std::int64_t score = 0;
+    double ratio = 0.0;
+    bool common = false;
+};
+
+// Every body that the plain score table accepts, ranked by a stable sort of
+// them all: the finder's result before the limit.
+std::vector<PlainCandidate> plainRanking(const ci::Engine& engine, const ci::FindResult& result,
+                                         const ci::FindOptions& options) {
+    Texts marks;
+    std::int64_t inputChars = 0;
+    for (std::size_t i = 0; i < result.input.size(); ++i) {
+        marks.push_back(toneMarks(engine, result.input[i], result.inputActual[i]));
+        inputChars += static_cast<std::int64_t>(marks.back().size());
+    }
+    const std::size_t n = marks.size();
+    std::vector<PlainCandidate> ranking;
+    for (const ci::Body& body : engine.bodies) {
+        const auto m = static_cast<std::size_t>(std::max(body.sentenceNum, 0));
+        if (m == 0 || m > body.sentences.size()) continue;
+        if (options.allowFill ? (m < n && !options.allowDrop) : m != n) continue;
+        auto fit = [&](std::size_t i, std::size_t k) { return marksFit(marks[i], body.sentences[k]); };
+        PlainCandidate c{&body, placeByTable(n, m, fit, options.allowDrop)};
+        if (c.table.best < static_cast<std::int32_t>(n) && (!options.allowDrop || c.table.best <= 0)) continue;
+        for (std::size_t k = 0; k < m; ++k) {
+            if (c.table.slots[k] != -1) c.placedChars += body.sentences[k].num;
+        }
+        c.score = 2 * std::int64_t{c.placedChars} - inputChars - (body.number - c.placedChars);
+        c.ratio = body.number > 0 ? c.placedChars * 100.0 / body.number : 0.0;
+        c.common = ci::isCommonTitle(body.title);
+        ranking.push_back(c);
+    }
+    std::stable_sort(ranking.begin(), ranking.end(), [&](const PlainCandidate& a, const PlainCandidate& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.ratio != b.ratio) return a.ratio > b.ratio;
+        if (a.table.best != b.table.best) return a.table.best > b.table.best;
+        if (options.commonFirst && a.common != b.common) return a.common;
+        return a.body->number < b.body->number;
+    });
+    return ranking;
+}
+
+// Lines of the bundled bodies' examples, some in their own body's order and
+// some picked anywhere, under random switches and limits: the finder ranks
+// and cuts as a stable sort of every plainly placed body would.
+TEST(FindBundled, RanksAsThePlainTableOverEveryBody) {
+    const ci::Engine& engine = bundled();
+    ASSERT_FALSE(engine.bodies.empty());
+    std::mt19937 random(2024);
+    auto pick = [&random](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    const Texts separators = {"，", "。", "\n", "、"};
+    for (int round = 0; round < 300; ++round) {
+        const ci::Body& source = engine.bodies[pick(engine.bodies.size())];
+        std::string text;
+        for (std::size_t i = 0, first = pick(source.sentences.size()), count = 1 + pick(round % 4 == 0 ? 20 : 5);
+             i < count; ++i) {
+            const bool inOrder = first + i < source.sentences.size() && round % 2 == 0;
+            const ci::Body& from = inOrder ? source : engine.bodies[pick(engine.bodies.size())];
+            const std::size_t k = inOrder ? first + i : pick(from.sentences.size());
+            text += (k < from.sentences.size() ? from.sentences[k].text : "") + separators[pick(separators.size())];
+        }
+        ci::FindOptions options;
+        options.allowFill = pick(4) != 0;
+        options.allowDrop = pick(3) != 0;
+        options.commonFirst = pick(4) != 0;
+        options.limit = static_cast<std::int32_t>(pick(50)) - 5;
+        const ci::FindResult result = engine.findCipai(text, options);
+        const std::vector<PlainCandidate> ranking = plainRanking(engine, result, options);
+        ASSERT_EQ(result.totalMatched, static_cast<std::int32_t>(ranking.size())) << text;
+        const std::size_t limit = options.limit >= 1 ? options.limit : 30;
+        ASSERT_EQ(result.candidates.size(), std::min(ranking.size(), limit)) << text;
+        for (std::size_t c = 0; c < result.candidates.size(); ++c) {
+            const ci::FindResult::Candidate& found = result.candidates[c];
+            const PlainCandidate& expected = ranking[c];
+            EXPECT_EQ(found.title + found.subtitle + found.author,
+                      expected.body->title + expected.body->subtitle + expected.body->author)
+                << text << " candidate " << c;
+            EXPECT_EQ(found.placed, expected.table.best) << text << " candidate " << c;
+            EXPECT_EQ(found.placedChars, expected.placedChars) << text << " candidate " << c;
+            EXPECT_EQ(placementOf(found), expected.table.slots) << text << " candidate " << c;
         }
     }
 }
