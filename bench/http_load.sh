@@ -31,7 +31,12 @@ work=$(mktemp -d)
 pid=
 ref_pid=
 cleanup() {
-  for p in $pid $ref_pid; do kill "$p" 2>/dev/null && wait "$p" 2>/dev/null; done
+  # wait gives the status of the killed server, which must not end the
+  # clean-up under set -e before the other server is stopped.
+  for p in $pid $ref_pid; do
+    kill "$p" 2>/dev/null || continue
+    wait "$p" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
