@@ -13,6 +13,12 @@ const OWN_BODY_SHARE = 0.15;
 // taken for a fragment or a damaged text, not a body. A longer one is kept:
 // it is mostly the slow (慢) or doubled form that shares the tune's name.
 const FRAGMENT_BELOW = 0.75;
+// A length this short and this far below the main one is a fragment however
+// many poems share it: a line or three quoted from a lost poem (临江仙 of 17
+// characters, 鹧鸪天 of 7). Real short forms of a long tune of the same name
+// (醉公子 of 40, 秋风清 of 30) are longer.
+const FRAGMENT_CHARS = 20;
+const FRAGMENT_SHARE = 0.4;
 // The example poem: credit against the body, plus this bonus for poems of
 // the anthology 宋词三百首.
 const FAMOUS_BONUS = 15;
@@ -36,8 +42,9 @@ function keptLengths(poems) {
   const byCount = [...groupBy(poems, (p) => p.count)].sort((a, b) => bySize(a, b) || b[0] - a[0]);
   const [mainCount, mainPoems] = byCount[0];
   const rare = mainPoems.length < MIN_POEMS_FOR_STATISTICS;
-  return byCount.filter(([count, group]) =>
-    rare || group.length >= MIN_POEMS_FOR_STATISTICS || count >= FRAGMENT_BELOW * mainCount);
+  const fragment = (count) => count < FRAGMENT_CHARS && count < FRAGMENT_SHARE * mainCount;
+  return byCount.filter(([count, group]) => !fragment(count) &&
+    (rare || group.length >= MIN_POEMS_FOR_STATISTICS || count >= FRAGMENT_BELOW * mainCount));
 }
 
 // Sentence ends as character offsets; two signatures are compatible when
