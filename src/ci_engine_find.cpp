@@ -435,26 +435,26 @@ struct BestCandidates {
     std::int32_t met = 0;
     std::vector<Accepted> heap;
 
-    bool before(const Accepted& a, const Accepted& b) const {
-        return candidateOrder(a, b, inputChars, commonFirst);
+    // Whether a goes before b, as the heap algorithms take it.
+    auto order() const {
+        return [this](const Accepted& a, const Accepted& b) { return candidateOrder(a, b, inputChars, commonFirst); };
     }
 
     void offer(const Accepted& candidate) {
         ++met;
-        const auto order = [this](const Accepted& a, const Accepted& b) { return before(a, b); };
         if (heap.size() < limit) {
             heap.push_back(candidate);
-            std::push_heap(heap.begin(), heap.end(), order);
-        } else if (before(candidate, heap.front())) {
-            std::pop_heap(heap.begin(), heap.end(), order);
+            std::push_heap(heap.begin(), heap.end(), order());
+        } else if (order()(candidate, heap.front())) {
+            std::pop_heap(heap.begin(), heap.end(), order());
             heap.back() = candidate;
-            std::push_heap(heap.begin(), heap.end(), order);
+            std::push_heap(heap.begin(), heap.end(), order());
         }
     }
 
     // The kept candidates, best first.
     std::vector<Accepted>& ordered() {
-        std::sort_heap(heap.begin(), heap.end(), [this](const Accepted& a, const Accepted& b) { return before(a, b); });
+        std::sort_heap(heap.begin(), heap.end(), order());
         return heap;
     }
 };
