@@ -8,7 +8,9 @@
 #
 # Usage: bench/http_load.sh [seconds per run, default 10] [data folder]
 # Environment: THREADS (default 2) and CONNECTIONS (default 8) for wrk,
-# ROUNDS (default 3) of the reference and ping runs.
+# ROUNDS (default 3) of the reference and ping runs, IDLE (default 20) idle
+# connections held open (bench/held_loop.py --hold) during a third ping run
+# of each round.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,8 +22,9 @@ fi
 threads=${THREADS:-2}
 connections=${CONNECTIONS:-8}
 rounds=${ROUNDS:-3}
+idle=${IDLE:-20}
 
-command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
+tools/ensure-packages.sh bench
 if [[ ! -x build/qorv-server || ! -x build/bench/http_ref_server ]]; then
   cmake -S . -B build >/dev/null
   cmake --build build -j4 --target qorv-server http_ref_server
@@ -30,10 +33,11 @@ fi
 work=$(mktemp -d)
 pid=
 ref_pid=
+hold_pid=
 cleanup() {
   # wait gives the status of the killed server, which must not end the
   # clean-up under set -e before the other server is stopped.
-  for p in $pid $ref_pid; do
+  for p in $hold_pid $pid $ref_pid; do
     kill "$p" 2>/dev/null || continue
     wait "$p" 2>/dev/null || true
   done
@@ -82,14 +86,26 @@ run() {
 }
 # The reference and ping alternate in rounds, so that a change of the
 # machine's load strikes both; the median of the rounds' ratios is the figure.
+share() { awk -v p="$1" -v r="$2" 'BEGIN { print (r > 0 ? 100 * p / r : 0) }'; }
+median() { sort -n | awk '{ r[NR] = $1 } END { printf "%.0f%%", r[int((NR + 1) / 2)] }'; }
 ratios=()
+idle_ratios=()
 for round in $(seq "$rounds"); do
   run "reference (C)" "$work/get.lua" "http://127.0.0.1:$ref_port/api/ci/ping"
   ref_rate=$rate
   run "ping" "$work/get.lua" "http://127.0.0.1:$port/api/ci/ping"
-  ratios+=("$(awk -v p="$rate" -v r="$ref_rate" 'BEGIN { print (r > 0 ? 100 * p / r : 0) }')")
+  ping_rate=$rate
+  ratios+=("$(share "$ping_rate" "$ref_rate")")
+  bench/held_loop.py --hold "$idle" "$port" &
+  hold_pid=$!
+  sleep 0.5
+  run "ping, $idle idle open" "$work/get.lua" "http://127.0.0.1:$port/api/ci/ping"
+  kill "$hold_pid"
+  wait "$hold_pid" 2>/dev/null || true
+  hold_pid=
+  idle_ratios+=("$(share "$rate" "$ping_rate")")
 done
 run "verify (忆江南)" "$work/verify.lua" "http://127.0.0.1:$port/api/ci/verify"
 run "static / ($static_source)" "$work/get.lua" "http://127.0.0.1:$port/"
-printf '%s\n' "${ratios[@]}" | sort -n |
-  awk '{ r[NR] = $1 } END { printf "ping at %.0f%% of the reference rate (median of %d rounds)\n", r[int((NR + 1) / 2)], NR }'
+echo "ping at $(printf '%s\n' "${ratios[@]}" | median) of the reference rate (median of $rounds rounds)"
+echo "ping with $idle idle connections open at $(printf '%s\n' "${idle_ratios[@]}" | median) of its rate without them"

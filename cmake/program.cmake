@@ -36,7 +36,8 @@ target_include_directories(qorv_web_res PUBLIC ${CMAKE_SOURCE_DIR}/src)
 add_library(qorv_service STATIC
   ${CMAKE_SOURCE_DIR}/src/shici_standalone_api.cpp
   ${CMAKE_SOURCE_DIR}/src/shici_standalone_http.cpp
-  ${CMAKE_SOURCE_DIR}/src/shici_standalone_json.cpp)
+  ${CMAKE_SOURCE_DIR}/src/shici_standalone_json.cpp
+  ${CMAKE_SOURCE_DIR}/src/shici_standalone_loop.cpp)
 target_link_libraries(qorv_service PUBLIC ci_engine qorv_web_res)
 
 # qorv_program(<name> <folder> <data.cpp>): the program with the files of

@@ -24,12 +24,14 @@ bool FileExistsUtf8(const std::string& path);
 // readable regular file; a read error keeps what was read so far.
 bool ReadFileUtf8(const std::string& path, std::string& out);
 
-// Prepares the socket layer once per process; false when it cannot start.
-// A peer that has gone away never ends the process.
+// Prepares the socket layer once per process and lets the process hold as
+// many connections as the system allows; false when it cannot start. A peer
+// that has gone away never ends the process.
 bool NetStartup();
 
 // An IPv4 stream socket for listening, set so that no other socket can bind
-// the same address and port; kInvalidSocket on failure.
+// the same address and port, and so that an accept never waits;
+// kInvalidSocket on failure.
 NetSocket NetOpenListener();
 
 // Binds to 127.0.0.1, or to every IPv4 interface, at the port's low 16 bits.
@@ -38,20 +40,53 @@ bool NetBind(NetSocket listener, bool allInterfaces, int port);
 // The port the socket is bound to; false when it cannot be asked.
 bool NetBoundPort(NetSocket listener, int& port);
 
-void NetListen(NetSocket listener, int backlog);
+// Starts listening with the longest queue of connections not yet accepted
+// that the system allows: browsers open connections ahead of need and may
+// leave them idle.
+void NetListen(NetSocket listener);
 
-// kInvalidSocket when the accept fails.
+// A waiting connection, set so that its receives and sends never wait;
+// kInvalidSocket when none is waiting or the accept fails.
 NetSocket NetAccept(NetSocket listener);
 
-// Waits at most timeoutMs for data, then receives up to len bytes. Returns the
-// count received, 0 when the peer has closed, below 0 on error or time-out.
-int NetRecv(NetSocket s, char* buffer, int len, int timeoutMs);
+// What NetRecv and NetSend return when the socket has nothing for them now.
+constexpr int kNetWouldBlock = -2;
 
-// Waits at most timeoutMs until the socket takes data, then sends what it
-// takes of len bytes. Returns the count sent, below 0 on error or time-out.
-int NetSend(NetSocket s, const char* data, int len, int timeoutMs);
+// Receives up to len bytes of what has arrived: the count, 0 when the peer
+// has closed, kNetWouldBlock when nothing has arrived, -1 on error.
+int NetRecv(NetSocket s, char* buffer, int len);
+
+// Sends what the socket takes now of len bytes: the count, kNetWouldBlock
+// when it takes nothing now, -1 on error.
+int NetSend(NetSocket s, const char* data, int len);
 
 void NetClose(NetSocket s);
+
+// One socket watched by NetPoll: for reading or for writing.
+struct NetWatch {
+    NetSocket socket = kInvalidSocket;
+    bool forWrite = false;
+    bool ready = false;  // set by NetPoll: the awaited call, or the error, is there
+};
+
+// Waits at most timeoutMs until one of the sockets is ready and marks every
+// ready one.
+void NetPoll(std::vector<NetWatch>& watches, int timeoutMs);
+
+// Hands text to standard output without ever waiting for it. False when the
+// console cannot take it now (a terminal stopped by its user, a pipe nobody
+// reads); nothing of the text is written then.
+bool ConsoleTryWrite(const std::string& text);
+
+// Writes on what an earlier ConsoleTryWrite took, without waiting; true when
+// all of it has been written.
+bool ConsoleDrain();
+
+// Gives memory that the program has freed back to the system.
+void ReleaseFreedMemory();
+
+// The path with every link followed, absolute; empty when it names nothing.
+std::string RealPathUtf8(const std::string& path);
 
 // Opens the default browser at the address; does nothing when none can be
 // opened.

@@ -8,11 +8,18 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 extern char** environ;
@@ -27,10 +34,33 @@ bool UsablePath(const std::string& path) {
     return !path.empty() && path.find('\0') == std::string::npos;
 }
 
-bool WaitFor(NetSocket s, short events, int timeoutMs) {
-    if (timeoutMs < 0) timeoutMs = 0;
-    pollfd p{Fd(s), events, 0};
-    return poll(&p, 1, timeoutMs) == 1;
+int NetResult(ssize_t n) {
+    if (n >= 0) return static_cast<int>(n);
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? kNetWouldBlock : -1;
+}
+
+// The part of a console line that a stopped terminal took only in part.
+std::string g_consoleRest;
+
+// Writes what it can of g_consoleRest without waiting. Standard output may
+// be shared with the shell, so it is set not to block only for the write.
+void WriteConsoleRest() {
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0) {
+        g_consoleRest.clear();  // no console at all
+        return;
+    }
+    fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+    while (!g_consoleRest.empty()) {
+        ssize_t n = write(STDOUT_FILENO, g_consoleRest.data(), g_consoleRest.size());
+        if (n > 0) {
+            g_consoleRest.erase(0, static_cast<std::size_t>(n));
+        } else {
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
+            g_consoleRest.clear();  // the console is gone: nothing will ever be shown
+        }
+    }
+    fcntl(STDOUT_FILENO, F_SETFL, flags);
 }
 
 }  // namespace
@@ -72,6 +102,13 @@ bool NetStartup() {
     // Writing to a connection or a console pipe whose reader has gone must
     // fail the write, not end the program.
     signal(SIGPIPE, SIG_IGN);
+    // Every open connection takes a descriptor; the usual soft limit (1024)
+    // is far below what the system allows.
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
     return true;
 }
 
@@ -79,7 +116,7 @@ NetSocket NetOpenListener() {
     // Linux lets no other socket bind an address and port in use unless both
     // ask for sharing (SO_REUSEADDR / SO_REUSEPORT); setting neither keeps the
     // port ours alone.
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     return fd < 0 ? kInvalidSocket : static_cast<NetSocket>(fd);
 }
 
@@ -99,33 +136,18 @@ bool NetBoundPort(NetSocket listener, int& port) {
     return true;
 }
 
-void NetListen(NetSocket listener, int backlog) { listen(Fd(listener), backlog); }
+// Linux cuts a longer queue to its own limit (net.core.somaxconn).
+void NetListen(NetSocket listener) { listen(Fd(listener), INT_MAX); }
 
 NetSocket NetAccept(NetSocket listener) {
-    int fd = accept4(Fd(listener), nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = accept4(Fd(listener), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     return fd < 0 ? kInvalidSocket : static_cast<NetSocket>(fd);
 }
 
-// Tries the call at once, and waits for the socket only when it would block:
-// a request has mostly arrived by the time it is accepted, and a reply fits
-// the send buffer, so the wait usually costs nothing.
-template <typename Call>
-int WithoutBlocking(NetSocket s, short events, int timeoutMs, Call call) {
-    ssize_t n = call(MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (!WaitFor(s, events, timeoutMs)) return -1;
-        n = call(MSG_DONTWAIT);
-    }
-    return static_cast<int>(n);
-}
+int NetRecv(NetSocket s, char* buffer, int len) { return NetResult(recv(Fd(s), buffer, len, 0)); }
 
-int NetRecv(NetSocket s, char* buffer, int len, int timeoutMs) {
-    return WithoutBlocking(s, POLLIN, timeoutMs, [&](int flags) { return recv(Fd(s), buffer, len, flags); });
-}
-
-int NetSend(NetSocket s, const char* data, int len, int timeoutMs) {
-    return WithoutBlocking(s, POLLOUT, timeoutMs,
-                           [&](int flags) { return send(Fd(s), data, len, flags | MSG_NOSIGNAL); });
+int NetSend(NetSocket s, const char* data, int len) {
+    return NetResult(send(Fd(s), data, len, MSG_NOSIGNAL));
 }
 
 void NetClose(NetSocket s) {
@@ -137,6 +159,46 @@ void NetClose(NetSocket s) {
     for (int i = 0; i < 8 && recv(Fd(s), sink, sizeof sink, MSG_DONTWAIT) > 0; ++i) {
     }
     close(Fd(s));
+}
+
+void NetPoll(std::vector<NetWatch>& watches, int timeoutMs) {
+    std::vector<pollfd> fds;
+    fds.reserve(watches.size());
+    for (const NetWatch& w : watches) fds.push_back({Fd(w.socket), static_cast<short>(w.forWrite ? POLLOUT : POLLIN), 0});
+    if (poll(fds.data(), fds.size(), timeoutMs < 0 ? 0 : timeoutMs) <= 0) return;
+    for (std::size_t i = 0; i < watches.size(); ++i) watches[i].ready = fds[i].revents != 0;
+}
+
+bool ConsoleTryWrite(const std::string& text) {
+    WriteConsoleRest();
+    if (!g_consoleRest.empty()) return false;
+    g_consoleRest = text;
+    WriteConsoleRest();
+    if (g_consoleRest.size() < text.size()) return true;
+    g_consoleRest.clear();  // nothing taken: the line is not written at all
+    return text.empty();
+}
+
+bool ConsoleDrain() {
+    WriteConsoleRest();
+    return g_consoleRest.empty();
+}
+
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    // glibc keeps freed memory of the main heap for reuse; large requests
+    // would otherwise leave the program holding its peak for good.
+    malloc_trim(0);
+#endif
+}
+
+std::string RealPathUtf8(const std::string& path) {
+    if (!UsablePath(path)) return std::string();
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return std::string();
+    std::string out = resolved;
+    std::free(resolved);
+    return out;
 }
 
 void OpenBrowser(const std::string& url) {

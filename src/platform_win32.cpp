@@ -9,7 +9,9 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <vector>
@@ -67,13 +69,88 @@ std::string Utf8(const wchar_t* wide) {
     return utf8;
 }
 
-bool WaitFor(NetSocket s, bool toSend, int timeoutMs) {
-    if (timeoutMs < 0) timeoutMs = 0;
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(Sock(s), &set);
-    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    return select(0, toSend ? nullptr : &set, toSend ? &set : nullptr, nullptr, &limit) == 1;
+int NetResult(int n) {
+    if (n != SOCKET_ERROR) return n;
+    return WSAGetLastError() == WSAEWOULDBLOCK ? kNetWouldBlock : -1;
+}
+
+void SetNonBlocking(SOCKET s) {
+    u_long on = 1;
+    ioctlsocket(s, FIONBIO, &on);
+}
+
+// Console lines wait here for a thread of their own that writes them: a
+// write to the console blocks for as long as its user keeps text selected
+// in it (or a pipe is not read), and that must hold up only this thread,
+// never the loop. The queue is bounded; a line that does not fit is refused.
+class ConsoleWriter {
+public:
+    ConsoleWriter() : wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) { InitializeCriticalSection(&lock_); }
+    ConsoleWriter(const ConsoleWriter&) = delete;
+    ConsoleWriter& operator=(const ConsoleWriter&) = delete;
+
+    bool queue(const std::string& text) {
+        EnterCriticalSection(&lock_);
+        const bool fits = queued_.size() + text.size() <= kQueueBytes;
+        if (fits) queued_ += text;
+        LeaveCriticalSection(&lock_);
+        if (!fits) return false;
+        if (!thread_) thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        SetEvent(wake_);
+        return true;
+    }
+
+    bool written() {
+        EnterCriticalSection(&lock_);
+        const bool done = queued_.empty() && !writing_;
+        LeaveCriticalSection(&lock_);
+        return done;
+    }
+
+private:
+    static constexpr std::size_t kQueueBytes = 64 * 1024;
+
+    static DWORD WINAPI Run(void* self) {
+        static_cast<ConsoleWriter*>(self)->writeForEver();
+        return 0;
+    }
+
+    void writeForEver() {
+        const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+        for (;;) {
+            WaitForSingleObject(wake_, INFINITE);
+            for (;;) {
+                std::string batch;
+                EnterCriticalSection(&lock_);
+                batch.swap(queued_);
+                writing_ = !batch.empty();
+                LeaveCriticalSection(&lock_);
+                if (batch.empty()) break;
+                for (std::size_t done = 0; done < batch.size();) {
+                    DWORD n = 0;
+                    const DWORD part = static_cast<DWORD>(std::min<std::size_t>(batch.size() - done, 1 << 20));
+                    if (!WriteFile(out, batch.data() + done, part, &n, nullptr) || n == 0) break;
+                    done += n;
+                }
+                EnterCriticalSection(&lock_);
+                writing_ = false;
+                LeaveCriticalSection(&lock_);
+            }
+        }
+    }
+
+    CRITICAL_SECTION lock_;
+    HANDLE wake_;
+    HANDLE thread_ = nullptr;
+    std::string queued_;
+    bool writing_ = false;
+};
+
+// Made once and never destroyed: its thread may be writing when the
+// process ends.
+ConsoleWriter& Console() {
+    static ConsoleWriter* writer = new ConsoleWriter();
+    return *writer;
 }
 
 }  // namespace
@@ -131,6 +208,7 @@ NetSocket NetOpenListener() {
     if (s == INVALID_SOCKET) return kInvalidSocket;
     BOOL exclusive = TRUE;
     setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
+    SetNonBlocking(s);
     // A browser started from here must not inherit the listener and keep the
     // port taken after the program has ended.
     SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
@@ -153,22 +231,18 @@ bool NetBoundPort(NetSocket listener, int& port) {
     return true;
 }
 
-void NetListen(NetSocket listener, int backlog) { listen(Sock(listener), backlog); }
+void NetListen(NetSocket listener) { listen(Sock(listener), SOMAXCONN); }
 
 NetSocket NetAccept(NetSocket listener) {
     SOCKET s = accept(Sock(listener), nullptr, nullptr);
-    return s == INVALID_SOCKET ? kInvalidSocket : static_cast<NetSocket>(s);
+    if (s == INVALID_SOCKET) return kInvalidSocket;
+    SetNonBlocking(s);
+    return static_cast<NetSocket>(s);
 }
 
-int NetRecv(NetSocket s, char* buffer, int len, int timeoutMs) {
-    if (!WaitFor(s, false, timeoutMs)) return -1;
-    return recv(Sock(s), buffer, len, 0);
-}
+int NetRecv(NetSocket s, char* buffer, int len) { return NetResult(recv(Sock(s), buffer, len, 0)); }
 
-int NetSend(NetSocket s, const char* data, int len, int timeoutMs) {
-    if (!WaitFor(s, true, timeoutMs)) return -1;
-    return send(Sock(s), data, len, 0);
-}
+int NetSend(NetSocket s, const char* data, int len) { return NetResult(send(Sock(s), data, len, 0)); }
 
 void NetClose(NetSocket s) {
     // Closing with unread bytes queued makes the system reset the connection,
@@ -176,9 +250,46 @@ void NetClose(NetSocket s) {
     // arrived (bounded) after saying we are done.
     shutdown(Sock(s), SD_SEND);
     char sink[8192];
-    for (int i = 0; i < 8 && WaitFor(s, false, 0) && recv(Sock(s), sink, sizeof sink, 0) > 0; ++i) {
+    for (int i = 0; i < 8 && recv(Sock(s), sink, sizeof sink, 0) > 0; ++i) {
     }
     closesocket(Sock(s));
+}
+
+void NetPoll(std::vector<NetWatch>& watches, int timeoutMs) {
+    if (timeoutMs < 0) timeoutMs = 0;
+    if (watches.empty()) {
+        Sleep(static_cast<DWORD>(timeoutMs));  // WSAPoll fails at once on no sockets
+        return;
+    }
+    std::vector<WSAPOLLFD> fds;
+    fds.reserve(watches.size());
+    for (const NetWatch& w : watches) fds.push_back({Sock(w.socket), static_cast<SHORT>(w.forWrite ? POLLWRNORM : POLLRDNORM), 0});
+    if (WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), timeoutMs) <= 0) return;
+    for (std::size_t i = 0; i < watches.size(); ++i) watches[i].ready = fds[i].revents != 0;
+}
+
+bool ConsoleTryWrite(const std::string& text) {
+    // Lines printed before the loop went through the C runtime's buffer.
+    std::fflush(stdout);
+    return Console().queue(text);
+}
+
+bool ConsoleDrain() { return Console().written(); }
+
+void ReleaseFreedMemory() { _heapmin(); }
+
+std::string RealPathUtf8(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    if (!UsablePath(wide)) return std::string();
+    const HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::string();
+    std::vector<wchar_t> buffer(32768, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size() - 1),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(h);
+    if (n == 0 || n >= buffer.size()) return std::string();
+    return Utf8(buffer.data());
 }
 
 void OpenBrowser(const std::string& url) {

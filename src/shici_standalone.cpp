@@ -1,6 +1,5 @@
 // qorv-server: reads the command line, loads the reference data, then serves
 // the browser interface and the JSON API on one thread until it is ended.
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,8 +8,6 @@
 #include "web_res.h"
 
 namespace {
-
-constexpr int kListenBacklog = 64;
 
 struct StartupSettings {
     bool openBrowser = true;
@@ -102,7 +99,7 @@ NetSocket OpenListener(const StartupSettings& settings, int& portInUse) {
     }
     portInUse = settings.port;
     NetBoundPort(listener, portInUse);
-    NetListen(listener, kListenBacklog);
+    NetListen(listener);
     return listener;
 }
 
@@ -116,49 +113,6 @@ void PrintListening(const StartupSettings& settings, int port) {
     if (settings.lanMode) std::printf("[ok] 局域网模式：同网段设备可访问 http://<本机IP>:%d/\n", port);
     std::printf("[ok] 关闭本窗口即退出程序\n");
     std::fflush(stdout);
-}
-
-// The log shows method and target as sent, except control bytes, which could
-// steer the terminal and are shown as \xHH.
-std::string Printable(const std::string& text) {
-    std::string out;
-    char hex[8];
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-void ServeConnection(NetSocket client) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kConnectionTimeoutMs);
-    auto receive = [&](char* buffer, int len) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        return left > 0 ? NetRecv(client, buffer, len, static_cast<int>(left)) : -1;
-    };
-    HttpRequest request;
-    if (!ReceiveRequest(receive, request)) return;
-    std::printf("[req] %s %s\n", Printable(request.method).c_str(), Printable(request.target).c_str());
-    std::fflush(stdout);
-    RouteRequest(client, request);
-}
-
-[[noreturn]] void ServeForever(NetSocket listener) {
-    for (;;) {
-        NetSocket client = NetAccept(listener);
-        if (client == kInvalidSocket) continue;
-        try {
-            ServeConnection(client);
-        } catch (const std::exception&) {
-            // Out of memory while reading a request: drop this connection only.
-        }
-        NetClose(client);
-    }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <json/json.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "ci_engine.h"
@@ -66,7 +65,7 @@ constexpr std::size_t kHeaderLimit = 262144;
 constexpr std::size_t kBodyLimit = 256 * 1024;
 constexpr int kReceiveChunk = 8192;
 // A connection gets this long to deliver its request, and again to take its
-// reply, so one slow client holds the single loop only briefly.
+// reply; the loop serves the others meanwhile.
 constexpr int kConnectionTimeoutMs = 5000;
 
 struct HttpRequest {
@@ -77,17 +76,30 @@ struct HttpRequest {
     std::string path;    // the target up to its first '?'
 };
 
-// Receives up to len bytes into buffer, as NetRecv counts.
-using Receiver = std::function<int(char* buffer, int len)>;
+// The bytes of one request as they arrive on a connection.
+struct IncomingRequest {
+    std::string text;
+    std::size_t headEnd = std::string::npos;  // where "\r\n\r\n" starts, once found
+    std::size_t declaredLength = 0;           // of the body, once the header is complete
+};
 
-// Reads one request. False when the connection is to be closed without a
-// reply: it ended or timed out before the header was complete, the header
-// passed its limit, or the declared body length passed its limit.
-bool ReceiveRequest(const Receiver& receive, HttpRequest& request);
+enum class RequestState {
+    Incomplete,  // more bytes are awaited
+    Complete,    // ready to be served
+    Refused,     // to be closed without a reply
+};
 
-// Sends one reply whole (within the connection's time-out).
-void SendResponse(NetSocket s, int status, const char* reason, const std::string& contentType,
-                  const std::string& body);
+// Appends bytes that arrived and tells what the request now is: refused when
+// the header passes its limit or the declared body length passes its limit.
+RequestState AddRequestBytes(IncomingRequest& incoming, const char* data, std::size_t size);
+
+// What a request becomes when no more bytes will come (the peer closed or the
+// time-out passed): served with the body received so far once the header is
+// complete, else refused.
+RequestState EndOfRequestBytes(const IncomingRequest& incoming);
+
+// The parsed request of a complete one.
+HttpRequest ParseRequest(const IncomingRequest& incoming);
 
 struct HttpReply {
     int status = 200;
@@ -98,7 +110,23 @@ struct HttpReply {
 
 // Decides the reply to a request by its path alone.
 HttpReply Route(const HttpRequest& request);
-void RouteRequest(NetSocket s, const HttpRequest& request);
+
+// The reply as sent: the header every reply carries, then the body.
+std::string ResponseBytes(const HttpReply& reply);
+
+// Serves connections for ever on one thread: watches all of them at once,
+// reads each request as its bytes arrive, serves each as soon as it is
+// complete, and sends replies as the sockets take them.
+[[noreturn]] void ServeForever(NetSocket listener);
+
+// Hands one line to the console without waiting for it; a line the console
+// cannot take now is dropped and counted, and the count is shown once the
+// console takes lines again.
+void LogLine(const std::string& line);
+
+// The request's line for the console: method and target, control bytes shown
+// as \xHH, a long target cut.
+std::string RequestLogLine(const HttpRequest& request);
 
 std::string ContentTypeOf(const std::string& name);
 std::string NotFoundHtml(const std::string& name);

@@ -1,5 +1,6 @@
 // The JSON API: the settings it reads, the fixed replies, the ping reply and
 // the handlers of the checks and lookups with the JSON form of their results.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,11 @@ std::string WriteReply(int code, Json::Value data, const std::string* message) {
 
 Json::Value SentenceToJson(const ci::Sentence& sentence) {
     Json::Value object(Json::objectValue);
+    // No more positions than the sentence has rules: its stated length may be
+    // absurd (a damaged data file), and the reply must stay its body's size.
     Json::Value rules(Json::arrayValue);
-    for (std::int32_t j = 0; j < sentence.num; ++j)
-        rules.append(static_cast<std::size_t>(j) < sentence.rule.size() ? sentence.rule[j] : 0);
+    const std::int64_t ruled = std::min<std::int64_t>(sentence.num, sentence.rule.size());
+    for (std::int64_t j = 0; j < ruled; ++j) rules.append(sentence.rule[j]);
     object["rules"] = rules;
     object["text"] = sentence.text;
     object["tip"] = sentence.tip;

@@ -1,6 +1,5 @@
 // Reading one HTTP request, routing it, the static files and sending the
 // reply.
-#include <chrono>
 #include <cstdio>
 #include <limits>
 
@@ -78,6 +77,17 @@ bool LeavesWebRoot(const std::string& name) {
     return false;
 }
 
+// Whether path, with every link followed, is inside the folder root (also
+// followed): a link in the web root may point anywhere.
+bool ResolvesInside(const std::string& path, const std::string& root) {
+    const std::string resolved = RealPathUtf8(path);
+    const std::string folder = RealPathUtf8(root);
+    if (resolved.empty() || folder.empty() || resolved.compare(0, folder.size(), folder) != 0) return false;
+    const char last = folder.back();
+    return last == '/' || last == '\\' || resolved.size() == folder.size() || resolved[folder.size()] == '/' ||
+           resolved[folder.size()] == '\\';
+}
+
 HttpReply Reply(int status, const char* reason, const std::string& type, std::string body) {
     HttpReply r;
     r.status = status;
@@ -97,8 +107,9 @@ HttpReply ServeStaticFile(const std::string& path) {
 
     if (!LeavesWebRoot(shortName)) {
         // An empty web root is the working folder, never the file system's root.
-        std::string full = (g_strWebRoot.empty() ? "." : g_strWebRoot) + shortName;
-        if (ReadFileUtf8(full, bytes) && !bytes.empty())
+        const std::string root = g_strWebRoot.empty() ? "." : g_strWebRoot;
+        const std::string full = root + shortName;
+        if (ResolvesInside(full, root) && ReadFileUtf8(full, bytes) && !bytes.empty())
             return Reply(200, "OK", ContentTypeOf(full), std::move(bytes));
     }
     return Reply(404, "Not Found", kHtmlType, NotFoundHtml(name));
@@ -140,8 +151,7 @@ std::string CallHandler(const ApiRoute& route, const HttpRequest& request) {
     try {
         return route.handler(RouteArgument(route, request));
     } catch (const std::exception& e) {
-        std::printf("[!!] 请求处理出错：%s %s\n", route.path, e.what());
-        std::fflush(stdout);
+        LogLine(std::string("[!!] 请求处理出错：") + route.path + " " + e.what() + "\n");
         return kInternalErrorReply;
     }
 }
@@ -160,51 +170,44 @@ std::int32_t LeadingInt(const std::string& text, std::size_t pos) {
     return static_cast<std::int32_t>(value);
 }
 
-bool ReceiveRequest(const Receiver& receive, HttpRequest& request) {
-    std::string text;
-    char chunk[kReceiveChunk];
-    std::size_t end;
-    for (;;) {
-        int n = receive(chunk, kReceiveChunk);
-        if (n <= 0) return false;
-        std::size_t from = text.size() < 3 ? 0 : text.size() - 3;
-        text.append(chunk, n);
-        end = text.find("\r\n\r\n", from);
-        if (end != std::string::npos) break;
-        if (text.size() > kHeaderLimit) return false;
+RequestState AddRequestBytes(IncomingRequest& incoming, const char* data, std::size_t size) {
+    std::string& text = incoming.text;
+    if (incoming.headEnd == std::string::npos) {
+        // Only the new bytes and the three before them can complete the end
+        // of the header.
+        const std::size_t from = text.size() < 3 ? 0 : text.size() - 3;
+        text.append(data, size);
+        incoming.headEnd = text.find("\r\n\r\n", from);
+        if (incoming.headEnd == std::string::npos)
+            return text.size() > kHeaderLimit ? RequestState::Refused : RequestState::Incomplete;
+        incoming.declaredLength = DeclaredLength(text.substr(0, incoming.headEnd));
+        if (incoming.declaredLength > kBodyLimit) return RequestState::Refused;
+    } else {
+        text.append(data, size);
     }
-    request.head = text.substr(0, end);
-    request.body = text.substr(end + 4);
-
-    std::size_t length = DeclaredLength(request.head);
-    if (length > kBodyLimit) return false;
-    while (request.body.size() < length) {
-        int n = receive(chunk, kReceiveChunk);
-        if (n <= 0) break;
-        request.body.append(chunk, n);
-    }
-    ParseRequestLine(request);
-    return true;
+    const std::size_t bodySize = text.size() - incoming.headEnd - 4;
+    return bodySize < incoming.declaredLength ? RequestState::Incomplete : RequestState::Complete;
 }
 
-void SendResponse(NetSocket s, int status, const char* reason, const std::string& contentType,
-                  const std::string& body) {
-    std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " +
-                        contentType + "\r\nContent-Length: " + std::to_string(body.size()) +
-                        "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
-    reply += body;
+RequestState EndOfRequestBytes(const IncomingRequest& incoming) {
+    return incoming.headEnd == std::string::npos ? RequestState::Refused : RequestState::Complete;
+}
 
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kConnectionTimeoutMs);
-    std::size_t sent = 0;
-    while (sent < reply.size()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return;
-        std::size_t part = std::min<std::size_t>(reply.size() - sent, 1 << 30);
-        int n = NetSend(s, reply.data() + sent, static_cast<int>(part), static_cast<int>(left));
-        if (n <= 0) return;
-        sent += static_cast<std::size_t>(n);
-    }
+HttpRequest ParseRequest(const IncomingRequest& incoming) {
+    HttpRequest request;
+    request.head = incoming.text.substr(0, incoming.headEnd);
+    request.body = incoming.text.substr(incoming.headEnd + 4);
+    ParseRequestLine(request);
+    return request;
+}
+
+std::string ResponseBytes(const HttpReply& reply) {
+    std::string bytes = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason +
+                        "\r\nContent-Type: " + reply.contentType +
+                        "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                        "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+    bytes += reply.body;
+    return bytes;
 }
 
 HttpReply Route(const HttpRequest& request) {
@@ -213,11 +216,6 @@ HttpReply Route(const HttpRequest& request) {
     }
     if (StartsWith(request.path, "/api/")) return Reply(404, "Not Found", kJsonType, kNoSuchApiReply);
     return ServeStaticFile(request.path);
-}
-
-void RouteRequest(NetSocket s, const HttpRequest& request) {
-    HttpReply reply = Route(request);
-    SendResponse(s, reply.status, reply.reason, reply.contentType, reply.body);
 }
 
 std::string ContentTypeOf(const std::string& name) {

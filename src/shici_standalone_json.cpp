@@ -12,10 +12,52 @@
 
 namespace {
 
+// The length of the well-formed UTF-8 sequence at p (1 to 4), or 0 when the
+// bytes there are no character: a stray continuation byte, an overlong form,
+// a surrogate, a code point past U+10FFFF or a sequence cut short. rest is
+// the number of bytes from p to the end (at least 1).
+std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t rest) {
+    const unsigned char lead = p[0];
+    if (lead < 0x80) return 1;
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (rest < length || p[1] < low || p[1] > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+// Bytes that are no UTF-8 character go out as U+FFFD, one for each such
+// byte, so that every reply is text a strict JSON reader takes.
 void AppendEscaped(std::string& out, const char* begin, const char* end) {
     static const char kHex[] = "0123456789ABCDEF";
     for (const char* p = begin; p != end && *p != '\0'; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0x80) {
+            const std::size_t length =
+                Utf8SequenceLength(reinterpret_cast<const unsigned char*>(p), static_cast<std::size_t>(end - p));
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out.append(p, length);
+                p += length - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;

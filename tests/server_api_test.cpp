@@ -116,7 +116,7 @@ TEST_F(Api, TuneSearchWritesBodiesWithSentencesAndRhymeGroups) {
     const std::string found =
         R"({"code":0,"data":{"bodies":[{"author":"佚名","number":7,"sentences":[)"
         R"({"rules":[2,2],"text":"天山","tip":"前\"引\""},{"rules":[2,2],"text":"东风","tip":"","yun":2},)"
-        R"({"rules":[1,0,0],"text":"","tip":""}],"subtitle":"甲","title":"试调","yunGroups":[)"
+        R"({"rules":[1],"text":"","tip":""}],"subtitle":"甲","title":"试调","yunGroups":[)"
         R"({"feet":[2],"no":1,"pian":1,"tone":"平韵"},{"feet":[],"no":2,"pian":2,"tone":""}]},)"
         R"({"author":"","number":0,"sentences":[],"subtitle":"乙","title":"试调","yunGroups":[]}],)"
         R"("found":true,"name":")";

@@ -10,23 +10,24 @@
 
 namespace {
 
-// Hands out the given packets one receive call each (split when longer than
-// the buffer); then the peer has closed.
-Receiver Packets(std::deque<std::string> packets) {
-    return [packets](char* buffer, int len) mutable {
-        if (packets.empty()) return 0;
-        std::string& next = packets.front();
-        int n = std::min<int>(len, static_cast<int>(next.size()));
-        std::memcpy(buffer, next.data(), n);
-        next.erase(0, n);
-        if (next.empty()) packets.pop_front();
-        return n;
-    };
+// Reads a request from the given packets as the loop does, the peer closing
+// after the last; true when it is to be served.
+bool ReceiveRequest(const std::deque<std::string>& packets, HttpRequest& request) {
+    IncomingRequest incoming;
+    RequestState state = RequestState::Incomplete;
+    for (const std::string& packet : packets) {
+        state = AddRequestBytes(incoming, packet.data(), packet.size());
+        if (state != RequestState::Incomplete) break;
+    }
+    if (state == RequestState::Incomplete) state = EndOfRequestBytes(incoming);
+    if (state != RequestState::Complete) return false;
+    request = ParseRequest(incoming);
+    return true;
 }
 
 TEST(ReceiveRequest, SplitsRequestLineTargetAndPath) {
     HttpRequest r;
-    ASSERT_TRUE(ReceiveRequest(Packets({"POST /api/ci/yun?ch=%E9%9F%B5 HTTP/1.1\r\nHost: x\r\n\r\n"}), r));
+    ASSERT_TRUE(ReceiveRequest({"POST /api/ci/yun?ch=%E9%9F%B5 HTTP/1.1\r\nHost: x\r\n\r\n"}, r));
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.target, "/api/ci/yun?ch=%E9%9F%B5");
     EXPECT_EQ(r.path, "/api/ci/yun");
@@ -36,7 +37,7 @@ TEST(ReceiveRequest, SplitsRequestLineTargetAndPath) {
 
 TEST(ReceiveRequest, RequestLineWithoutTwoBlanksGivesEmptyMethodAndTarget) {
     HttpRequest r;
-    ASSERT_TRUE(ReceiveRequest(Packets({"GET /x\r\n\r\n"}), r));
+    ASSERT_TRUE(ReceiveRequest({"GET /x\r\n\r\n"}, r));
     EXPECT_EQ(r.method, "");
     EXPECT_EQ(r.target, "");
     EXPECT_EQ(r.path, "");
@@ -47,7 +48,7 @@ TEST(ReceiveRequest, HeaderArrivingOneBytePerPacket) {
     std::deque<std::string> packets;
     for (char c : text) packets.push_back(std::string(1, c));
     HttpRequest r;
-    ASSERT_TRUE(ReceiveRequest(Packets(packets), r));
+    ASSERT_TRUE(ReceiveRequest(packets, r));
     EXPECT_EQ(r.path, "/a");
     EXPECT_EQ(r.body, "xyz");
 }
@@ -70,7 +71,7 @@ TEST(ReceiveRequest, BodyByDeclaredLength) {
         std::deque<std::string> packets = c.after;
         packets.push_front(std::string("POST /p HTTP/1.1\r\n") + c.header + "\r\n\r\n");
         HttpRequest r;
-        ASSERT_TRUE(ReceiveRequest(Packets(packets), r)) << c.header;
+        ASSERT_TRUE(ReceiveRequest((packets), r)) << c.header;
         EXPECT_EQ(r.body, c.body) << c.header;
     }
 }
@@ -88,7 +89,7 @@ TEST(ReceiveRequest, ConnectionClosedWithoutReply) {
     };
     for (const auto& c : cases) {
         HttpRequest r;
-        EXPECT_FALSE(ReceiveRequest(Packets(c.packets), r)) << c.what;
+        EXPECT_FALSE(ReceiveRequest((c.packets), r)) << c.what;
     }
 }
 
@@ -96,7 +97,7 @@ TEST(ReceiveRequest, HeaderEndingJustPastTheLimitInOneChunkIsServed) {
     std::string text = "GET / HTTP/1.1\r\nX: " + std::string(kHeaderLimit, 'a') + "\r\n\r\n";
     std::deque<std::string> packets{text.substr(0, kHeaderLimit - 10), text.substr(kHeaderLimit - 10)};
     HttpRequest r;
-    EXPECT_TRUE(ReceiveRequest(Packets(packets), r));
+    EXPECT_TRUE(ReceiveRequest((packets), r));
 }
 
 TEST(QueryParam, FindsAndDecodes) {

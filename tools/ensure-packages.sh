@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
-# Usage: tools/ensure-packages.sh build|test|fuzz|data|windows|wine
+# Usage: tools/ensure-packages.sh build|test|fuzz|data|windows|wine|bench
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libjsoncpp-dev)
@@ -15,6 +15,8 @@ windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-dev)
 # kernel cannot (tools/prepare-wine.sh). Console programs only: without the
 # recommended graphics, sound and font packages.
 wine_packages=(wine wine64 wine32:i386 qemu-user)
+# the load benchmark (bench/http_load.sh)
+bench_packages=(wrk)
 
 wanted=("${build_packages[@]}")
 install_options=()
@@ -26,6 +28,8 @@ elif [[ "${1:-build}" == data ]]; then
   wanted=("${data_packages[@]}")
 elif [[ "${1:-build}" == windows ]]; then
   wanted+=("${windows_packages[@]}")
+elif [[ "${1:-build}" == bench ]]; then
+  wanted+=("${bench_packages[@]}")
 elif [[ "${1:-build}" == wine ]]; then
   wanted=("${wine_packages[@]}")
   install_options=(--no-install-recommends)

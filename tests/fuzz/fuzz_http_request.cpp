@@ -1,11 +1,11 @@
 // The loop's reading of one request, fed from memory in pieces of the size a
-// socket might hand over, ending in a close or a failed receive; then the
-// routing of what was read. The engine is not loaded here (the handler
-// targets cover it), so the API answers with its not-loaded reply.
+// socket might hand over until the peer closes; then the routing of what was
+// read, its console line and its reply as sent. The engine is not loaded
+// here (the handler targets cover it), so the API answers with its
+// not-loaded reply.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "fuzz_support.h"
 
@@ -17,24 +17,29 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     const std::size_t piece = input.ConsumeIntegralInRange<std::size_t>(1, kReceiveChunk);
-    const bool endsInFailure = input.ConsumeBool();
     const std::string stream = input.ConsumeRemainingBytesAsString();
 
-    std::size_t at = 0;
-    const Receiver receive = [&](char* buffer, int len) {
-        if (at == stream.size()) return endsInFailure ? -1 : 0;
-        const std::size_t n = std::min({stream.size() - at, static_cast<std::size_t>(len), piece});
-        std::memcpy(buffer, stream.data() + at, n);
-        at += n;
-        return static_cast<int>(n);
-    };
-    HttpRequest request;
-    if (!ReceiveRequest(receive, request)) return 0;
+    // The bytes arrive in pieces until the request is decided or the peer
+    // closes (or the time-out passes, which the loop takes alike).
+    IncomingRequest incoming;
+    RequestState state = RequestState::Incomplete;
+    for (std::size_t at = 0; at < stream.size() && state == RequestState::Incomplete; at += piece) {
+        const std::size_t n = std::min(stream.size() - at, piece);
+        state = AddRequestBytes(incoming, stream.data() + at, n);
+    }
+    if (state == RequestState::Incomplete) state = EndOfRequestBytes(incoming);
+    if (state != RequestState::Complete) return 0;
+    const HttpRequest request = ParseRequest(incoming);
     fuzz::require(request.head.size() <= kHeaderLimit + kReceiveChunk, "the header stays within its limit");
     fuzz::require(request.target.compare(0, request.path.size(), request.path) == 0,
                   "the path is the start of the target");
+    fuzz::require(RequestLogLine(request).size() < 2000, "the console line stays short");
 
     const HttpReply reply = Route(request);
     fuzz::require(reply.status == 200 || reply.status == 404, "a reply is found or not found");
+    const std::string bytes = ResponseBytes(reply);
+    fuzz::require(bytes.size() > reply.body.size() && bytes.compare(bytes.size() - reply.body.size(),
+                                                                     std::string::npos, reply.body) == 0,
+                  "the reply ends with its body");
     return 0;
 }

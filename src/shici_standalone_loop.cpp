@@ -1,0 +1,229 @@
+// The request loop and the console log. One thread watches every open
+// connection at once: a request is read as its bytes arrive and served as
+// soon as it is complete, one at a time, and its reply is sent as the socket
+// takes it, so a client that is idle, slow or does not read costs the others
+// nothing. Nothing here waits for the console either.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "shici_standalone.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Most of a target the console shows; a target can be as long as the header
+// limit, and the console is for reading.
+constexpr std::size_t kLoggedBytes = 300;
+// Receives per connection and turn of the loop, so that one fast sender
+// does not keep the others waiting.
+constexpr int kChunksPerTurn = 8;
+// A connection whose request and reply together pass this leaves much freed
+// memory behind (the reply's tree was its size many times over).
+constexpr std::size_t kLargeExchange = 256 * 1024;
+// How soon a console that could not take a line is tried again.
+constexpr int kConsoleRetryMs = 200;
+// How long accepting rests after an accept failed (out of descriptors, say),
+// instead of trying again at once for as long as the cause lasts.
+constexpr int kAcceptPauseMs = 100;
+// The longest wait for an event when nothing has a deadline.
+constexpr int kIdleWaitMs = 60000;
+
+struct ConsoleLog {
+    std::size_t dropped = 0;  // lines the console could not take
+    bool caughtUp = true;     // everything taken so far is written
+};
+
+ConsoleLog g_log;
+
+// Writes on what the console still owes and, once it has caught up, the
+// count of dropped lines; true when the console can take new lines.
+bool ConsoleCatchUp() {
+    g_log.caughtUp = ConsoleDrain();
+    if (!g_log.caughtUp || g_log.dropped == 0) return g_log.caughtUp;
+    const std::string notice = "[!!] 控制台一时写不进，略去了 " + std::to_string(g_log.dropped) + " 行记录\n";
+    if (!ConsoleTryWrite(notice)) return g_log.caughtUp = false;
+    g_log.dropped = 0;
+    return true;
+}
+
+struct Connection {
+    NetSocket socket = kInvalidSocket;
+    Clock::time_point deadline;  // for the request while reading, for the reply while replying
+    IncomingRequest incoming;
+    bool replying = false;
+    std::string reply;
+    std::size_t sent = 0;
+    bool large = false;
+    bool finished = false;  // to be closed
+};
+
+Clock::time_point DeadlineFromNow() { return Clock::now() + std::chrono::milliseconds(kConnectionTimeoutMs); }
+
+void SendSome(Connection& c) {
+    while (c.sent < c.reply.size()) {
+        const std::size_t part = std::min<std::size_t>(c.reply.size() - c.sent, 1 << 20);
+        const int n = NetSend(c.socket, c.reply.data() + c.sent, static_cast<int>(part));
+        if (n == kNetWouldBlock) return;
+        if (n <= 0) break;
+        c.sent += static_cast<std::size_t>(n);
+    }
+    c.finished = true;
+}
+
+void Serve(Connection& c) {
+    const HttpRequest request = ParseRequest(c.incoming);
+    LogLine(RequestLogLine(request));
+    const std::size_t requestSize = c.incoming.text.size();
+    c.incoming = IncomingRequest();
+    try {
+        c.reply = ResponseBytes(Route(request));
+    } catch (const std::exception&) {
+        // Out of memory while building a reply: this connection only.
+        c.finished = true;
+        return;
+    }
+    c.large = requestSize + c.reply.size() > kLargeExchange;
+    c.replying = true;
+    c.deadline = DeadlineFromNow();
+    SendSome(c);
+}
+
+void ReadSome(Connection& c) {
+    char chunk[kReceiveChunk];
+    for (int i = 0; i < kChunksPerTurn; ++i) {
+        const int n = NetRecv(c.socket, chunk, kReceiveChunk);
+        if (n == kNetWouldBlock) return;
+        RequestState state;
+        try {
+            state = n > 0 ? AddRequestBytes(c.incoming, chunk, static_cast<std::size_t>(n))
+                          : EndOfRequestBytes(c.incoming);
+        } catch (const std::exception&) {
+            state = RequestState::Refused;  // out of memory: drop this connection only
+        }
+        if (state == RequestState::Incomplete) continue;
+        if (state == RequestState::Complete) {
+            Serve(c);
+        } else {
+            c.finished = true;
+        }
+        return;
+    }
+}
+
+// A request still arriving at its deadline is served with what came, once
+// its header is complete; a reply not taken by then is given up.
+void Expire(Connection& c) {
+    if (!c.replying && EndOfRequestBytes(c.incoming) == RequestState::Complete) {
+        Serve(c);
+    } else {
+        c.finished = true;
+    }
+}
+
+int MsUntil(Clock::time_point when, Clock::time_point now) {
+    if (when <= now) return 0;
+    // Rounded up, so that the wait does not end just before the deadline.
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(when - now).count();
+    return static_cast<int>(std::min<long long>((us + 999) / 1000, kIdleWaitMs));
+}
+
+int WaitMs(const std::vector<Connection>& connections, Clock::time_point acceptFrom, Clock::time_point now) {
+    int wait = kIdleWaitMs;
+    for (const Connection& c : connections) wait = std::min(wait, MsUntil(c.deadline, now));
+    if (!g_log.caughtUp || g_log.dropped > 0) wait = std::min(wait, kConsoleRetryMs);
+    if (acceptFrom > now) wait = std::min(wait, MsUntil(acceptFrom, now));
+    return wait;
+}
+
+// Accepts what is waiting; false when not even one could be accepted though
+// the listener said so.
+bool AcceptWaiting(NetSocket listener, std::vector<Connection>& connections) {
+    for (int accepted = 0;; ++accepted) {
+        const NetSocket s = NetAccept(listener);
+        if (s == kInvalidSocket) return accepted > 0;
+        Connection c;
+        c.socket = s;
+        c.deadline = DeadlineFromNow();
+        connections.push_back(std::move(c));
+    }
+}
+
+// Closes the finished connections; memory that a large exchange left behind
+// goes back to the system.
+void CloseFinished(std::vector<Connection>& connections) {
+    bool large = false;
+    auto finished = [&](Connection& c) {
+        if (!c.finished) return false;
+        NetClose(c.socket);
+        large = large || c.large;
+        return true;
+    };
+    connections.erase(std::remove_if(connections.begin(), connections.end(), finished), connections.end());
+    if (large) ReleaseFreedMemory();
+}
+
+// Cuts text to at most limit bytes, not inside a UTF-8 sequence.
+std::string CutText(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + "…";
+}
+
+// Control bytes could steer the terminal: shown as \xHH.
+std::string Printable(const std::string& text) {
+    std::string out;
+    char hex[8];
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void LogLine(const std::string& line) {
+    if (!ConsoleCatchUp() || !ConsoleTryWrite(line)) ++g_log.dropped;
+}
+
+std::string RequestLogLine(const HttpRequest& request) {
+    return "[req] " + Printable(CutText(request.method + " " + request.target, kLoggedBytes)) + "\n";
+}
+
+void ServeForever(NetSocket listener) {
+    std::vector<Connection> connections;
+    std::vector<NetWatch> watches;
+    Clock::time_point acceptFrom = Clock::now();
+    for (;;) {
+        Clock::time_point now = Clock::now();
+        const bool accepting = now >= acceptFrom;
+        watches.clear();
+        for (const Connection& c : connections) watches.push_back({c.socket, c.replying, false});
+        if (accepting) watches.push_back({listener, false, false});
+        NetPoll(watches, WaitMs(connections, acceptFrom, now));
+
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            if (!watches[i].ready) continue;
+            if (connections[i].replying) {
+                SendSome(connections[i]);
+            } else {
+                ReadSome(connections[i]);
+            }
+        }
+        now = Clock::now();
+        for (Connection& c : connections) {
+            if (!c.finished && now >= c.deadline) Expire(c);
+        }
+        CloseFinished(connections);
+        if (accepting && watches.back().ready && !AcceptWaiting(listener, connections))
+            acceptFrom = Clock::now() + std::chrono::milliseconds(kAcceptPauseMs);
+        ConsoleCatchUp();
+    }
+}
