@@ -349,6 +349,10 @@ public:
     std::vector<RenameMap> renameMap;
     std::vector<HanziFj> hanziFj;
 
+    // What load found wrong with the data folder, one line each naming the
+    // file and what will not work; empty for sound data.
+    std::vector<std::string> loadWarnings;
+
 private:
     // Character lookups built by load over the tables above (ci_engine_lookup.h).
     std::shared_ptr<const LookupIndex> lookupIndex_;

@@ -79,18 +79,37 @@ const std::size_t kCilinGroupCount = 33;
 // the path into the form the system takes.
 bool read_file_all(const std::string& path, std::string& out) { return ReadFileUtf8(path, out); }
 
-bool read_json(const std::string& path, Json::Value& root) {
+// jsoncpp's first error as one line: "Line 3, Column 5: Missing ',' ...".
+std::string firstParseError(const Json::Reader& reader) {
+    std::string text = reader.getFormattedErrorMessages();
+    if (text.compare(0, 2, "* ") == 0) text.erase(0, 2);
+    const std::size_t lineEnd = text.find('\n');
+    if (lineEnd == std::string::npos) return text;
+    std::string message = text.substr(lineEnd + 1);
+    message.erase(0, message.find_first_not_of(' '));
+    return text.substr(0, lineEnd) + ": " + message.substr(0, message.find('\n'));
+}
+
+// Parses the file into root; when it cannot be read or parsed, problem says
+// why. A leading UTF-8 byte-order mark, as some editors write, is skipped.
+bool read_json(const std::string& path, Json::Value& root, std::string& problem) {
     std::string text;
-    if (!read_file_all(path, text)) return false;
+    if (!read_file_all(path, text)) {
+        problem = "无法读取（文件不存在或打不开）";
+        return false;
+    }
+    const std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     // The pointer form parses the text in place; the string form would first
     // copy the whole file. The reader throws, instead of failing, on arrays
     // and objects nested deeper than it goes: such a file does not parse.
     try {
         Json::Reader reader;
-        return reader.parse(text.data(), text.data() + text.size(), root, true);
-    } catch (const std::exception&) {
-        return false;
+        if (reader.parse(text.data() + start, text.data() + text.size(), root, true)) return true;
+        problem = "无法解析（" + firstParseError(reader) + "）";
+    } catch (const std::exception& e) {
+        problem = std::string("无法解析（") + e.what() + "）";
     }
+    return false;
 }
 
 // ---- taking values by the kind the reader expects ----
@@ -282,54 +301,96 @@ Engine::HanziFj takeHanziFj(const Json::Value& v) {
 
 // ---- the folder ----
 
-// Parses one file and hands its tree to build; the tree is released before
-// the next file is read, so only one parsed file is held at a time.
-template <typename Build>
-bool withDocument(const std::string& path, Build build) {
-    Json::Value doc;
-    if (!read_json(path, doc)) return false;
-    build(doc);
+struct DataFolder {
+    Engine& engine;
+    std::string separator;  // between the folder and a file name
+    const std::string& dir;
+
+    std::string pathOf(const char* file) const { return dir + separator + file; }
+
+    void warn(const char* file, const std::string& what, const char* consequence) {
+        engine.loadWarnings.push_back(pathOf(file) + " " + what + "：" + consequence);
+    }
+
+    // Parses one file and hands its tree to build; the tree is released before
+    // the next file is read, so only one parsed file is held at a time. A file
+    // that cannot be read or parsed is named with the reason.
+    template <typename Build>
+    bool withDocument(const char* file, const char* consequence, Build build) {
+        Json::Value doc;
+        std::string problem;
+        if (!read_json(pathOf(file), doc, problem)) {
+            warn(file, problem, consequence);
+            return false;
+        }
+        build(doc);
+        return true;
+    }
+};
+
+const char kNoData[] = "数据无法加载";
+
+// The four tables that every check needs, each checked for a size it can
+// have once its file has loaded.
+bool loadRequired(Engine& e, DataFolder& folder) {
+    if (!folder.withDocument("cipai.json", kNoData, [&](const Json::Value& doc) {
+            e.bodies = takeList(field(doc, "bodies"), takeBody);
+        }))
+        return false;
+    if (e.bodies.empty()) folder.warn("cipai.json", "中没有词牌的体", kNoData);
+    if (!folder.withDocument("cinames.json", kNoData, [&](const Json::Value& doc) {
+            e.names = takeList(field(doc, "names"), takeNameEntry);
+        }))
+        return false;
+    if (e.names.empty()) folder.warn("cinames.json", "中没有词牌名", "按词牌名查找和校验都找不到词牌");
+    if (!folder.withDocument("hanzi.json", kNoData, [&](const Json::Value& doc) {
+            e.hanzi = takeList(field(doc, "items"), takeHanziEntry);
+        }))
+        return false;
+    if (e.hanzi.empty()) folder.warn("hanzi.json", "中没有字的读音", "字的平仄多半查不到");
+    if (!folder.withDocument("yun_cilin.json", kNoData, [&](const Json::Value& doc) {
+            e.cilinGroups = takeCilinGroups(field(doc, "groups"));
+        }))
+        return false;
+    if (e.cilinGroups.size() != kCilinGroupCount)
+        folder.warn("yun_cilin.json", "有 " + std::to_string(e.cilinGroups.size()) + " 个韵部，应为 33 个",
+                    "词林正韵的查韵和押韵判断都不可靠");
     return true;
 }
 
 // A table is replaced only once its own file has parsed; a required file
 // that fails ends the load and leaves it and every later table as they were.
 bool loadTables(Engine& e, const std::string& dir) {
-    const std::string separator = dir.empty() || dir.back() == '/' ? "" : "/";
-    auto pathOf = [&](const char* file) { return dir + separator + file; };
+    DataFolder folder{e, dir.empty() || dir.back() == '/' ? "" : "/", dir};
+    e.loadWarnings.clear();
+    if (!loadRequired(e, folder)) return false;
 
-    if (!withDocument(pathOf("cipai.json"), [&](const Json::Value& doc) {
-            e.bodies = takeList(field(doc, "bodies"), takeBody);
-        }))
-        return false;
-    if (!withDocument(pathOf("cinames.json"), [&](const Json::Value& doc) {
-            e.names = takeList(field(doc, "names"), takeNameEntry);
-        }))
-        return false;
-    if (!withDocument(pathOf("hanzi.json"), [&](const Json::Value& doc) {
-            e.hanzi = takeList(field(doc, "items"), takeHanziEntry);
-        }))
-        return false;
-    if (!withDocument(pathOf("yun_cilin.json"), [&](const Json::Value& doc) {
-            e.cilinGroups = takeCilinGroups(field(doc, "groups"));
-        }))
-        return false;
-
-    withDocument(pathOf("shi_formats.json"), [&](const Json::Value& doc) {
+    const char kNoShi[] = "律诗检查不可用";
+    const bool shiLoaded = folder.withDocument("shi_formats.json", kNoShi, [&](const Json::Value& doc) {
         e.shiFormats = takeList(field(doc, "formats"), takeShiFormat);
         std::printf("[engine] shi_formats: %zu formats\n", e.shiFormats.size());
     });
-    withDocument(pathOf("yun_pingshui.json"), [&](const Json::Value& doc) {
+    if (shiLoaded && e.shiFormats.empty()) folder.warn("shi_formats.json", "中没有律诗格式", kNoShi);
+    const char kNoPingShui[] = "平水韵的查韵和押韵判断都不可靠";
+    const bool pingShuiLoaded = folder.withDocument("yun_pingshui.json", kNoPingShui, [&](const Json::Value& doc) {
         e.pingShuiGroups = takePingShuiGroups(field(doc, "groups"));
     });
+    if (pingShuiLoaded && e.pingShuiGroups.size() < 106)
+        folder.warn("yun_pingshui.json", "有 " + std::to_string(e.pingShuiGroups.size()) + " 个韵部，应为 106 个",
+                    kNoPingShui);
 
     e.fanJian.clear();
     e.fanQie.clear();
     e.fanToQie.clear();
     e.renameMap.clear();
     e.hanziFj.clear();
+    // The reading chain is optional as a whole: a missing file only narrows
+    // the fallback readings, and a folder without it is sound.
     auto loadItems = [&](const char* file, auto& table, auto take) {
-        withDocument(pathOf(file), [&](const Json::Value& doc) { appendItems(field(doc, "items"), table, take); });
+        if (!FileExistsUtf8(folder.pathOf(file))) return;
+        folder.withDocument(file, "中古音读音查不全", [&](const Json::Value& doc) {
+            appendItems(field(doc, "items"), table, take);
+        });
     };
     loadItems("fanjian.json", e.fanJian, takeFanJian);
     loadItems("fanqie.json", e.fanQie, takeFanQie);

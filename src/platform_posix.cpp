@@ -45,6 +45,7 @@ std::string g_consoleRest;
 // Writes what it can of g_consoleRest without waiting. Standard output may
 // be shared with the shell, so it is set not to block only for the write.
 void WriteConsoleRest() {
+    if (g_consoleRest.empty()) return;
     const int flags = fcntl(STDOUT_FILENO, F_GETFL);
     if (flags < 0) {
         g_consoleRest.clear();  // no console at all

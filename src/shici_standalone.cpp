@@ -66,6 +66,7 @@ std::string ChooseDataDir(const StartupSettings& settings, const std::string& pr
 void LoadEngine() {
     g_engine = new ci::Engine();
     g_bEngineReady = g_engine->load(g_strDataDir);
+    for (const std::string& warning : g_engine->loadWarnings) std::printf("[warn] %s\n", warning.c_str());
     if (g_bEngineReady) {
         g_strEngineMsg = "数据已加载：" + g_strDataDir + "（词牌 " + std::to_string(g_engine->names.size()) +
                          " 个 / 体 " + std::to_string(g_engine->bodies.size()) + " 个）";

@@ -239,7 +239,19 @@ std::string PingReply() {
     reply += ready ? "true" : "false";
     reply += ",\"msg\":\"";
     AppendJsonStringContent(reply, g_strEngineMsg);
-    return reply + "\"}}";
+    reply += '"';
+    // Only damaged data has warnings, so that the interface can show them;
+    // the reply on sound data stays as it always was.
+    if (g_engine && !g_engine->loadWarnings.empty()) {
+        reply += ",\"warnings\":[";
+        for (std::size_t i = 0; i < g_engine->loadWarnings.size(); ++i) {
+            reply += i ? ",\"" : "\"";
+            AppendJsonStringContent(reply, g_engine->loadWarnings[i]);
+            reply += '"';
+        }
+        reply += ']';
+    }
+    return reply + "}}";
 }
 
 void headToJson(const ci::VerifyResult& result, Json::Value& object) {

@@ -138,7 +138,8 @@ int WaitMs(const std::vector<Connection>& connections, Clock::time_point acceptF
 }
 
 // Accepts what is waiting; false when not even one could be accepted though
-// the listener said so.
+// the listener said so. A request has mostly arrived by the time its
+// connection is accepted, so it is read at once, without a wait in between.
 bool AcceptWaiting(NetSocket listener, std::vector<Connection>& connections) {
     for (int accepted = 0;; ++accepted) {
         const NetSocket s = NetAccept(listener);
@@ -146,6 +147,7 @@ bool AcceptWaiting(NetSocket listener, std::vector<Connection>& connections) {
         Connection c;
         c.socket = s;
         c.deadline = DeadlineFromNow();
+        ReadSome(c);
         connections.push_back(std::move(c));
     }
 }
@@ -217,13 +219,13 @@ void ServeForever(NetSocket listener) {
                 ReadSome(connections[i]);
             }
         }
+        if (accepting && watches.back().ready && !AcceptWaiting(listener, connections))
+            acceptFrom = Clock::now() + std::chrono::milliseconds(kAcceptPauseMs);
         now = Clock::now();
         for (Connection& c : connections) {
             if (!c.finished && now >= c.deadline) Expire(c);
         }
         CloseFinished(connections);
-        if (accepting && watches.back().ready && !AcceptWaiting(listener, connections))
-            acceptFrom = Clock::now() + std::chrono::milliseconds(kAcceptPauseMs);
         ConsoleCatchUp();
     }
 }

@@ -173,7 +173,6 @@ TEST(LoadFailure, RequiredFileMissingStopsTheLoadThere) {
 TEST(LoadFailure, RequiredFileThatDoesNotParseCountsAsMissing) {
     const std::string unparsable[] = {
         "",                                           // empty file
-        "\xEF\xBB\xBF{\"names\": []}",                // byte-order mark
         "{\"names\": [",                              // cut short
         "names",                                      // not JSON
         "{\"names\": " + std::string(5000, '['),       // nested deeper than the reader goes
@@ -237,7 +236,7 @@ TEST(LoadOptional, FailedOptionalFileKeepsItsTableButTheReadingChainIsCleared) {
     ASSERT_TRUE(loadCapturing(e, fixtureDir("basic")).loaded);
     DataDir dir("basic");
     for (const char* file : {"shi_formats.json", "yun_pingshui.json", "fanjian.json", "fanqie.json"}) {
-        dir.write(file, "\xEF\xBB\xBF{}");
+        dir.write(file, "{");
     }
     for (const char* file : {"fantoqie.json", "renamemap.json", "hanzifj.json"}) dir.remove(file);
     const LoadOutcome outcome = loadCapturing(e, dir.path());
@@ -247,6 +246,58 @@ TEST(LoadOptional, FailedOptionalFileKeepsItsTableButTheReadingChainIsCleared) {
     EXPECT_EQ(e.pingShuiGroups.size(), 106u);
     EXPECT_EQ(filledTables(e), (std::vector<bool>{true, true, true, true, true, true, false, false, false,
                                                   false, false}));
+}
+
+// ---- damaged data says so ----
+
+TEST(LoadWarnings, SoundDataHasNone) {
+    ci::Engine e;
+    loadCapturing(e, fixtureDir("basic"));
+    EXPECT_EQ(e.loadWarnings, std::vector<std::string>{});
+}
+
+TEST(LoadWarnings, EachDamagedFileIsNamedWithWhatWillNotWork) {
+    const struct {
+        const char* file;
+        std::string text;  // empty: the file is removed
+        const char* warning;
+    } cases[] = {
+        {"cinames.json", "{\n  \"names\": [\n", "/cinames.json 无法解析（Line 3, Column 1: "},
+        {"cinames.json", "", "/cinames.json 无法读取（文件不存在或打不开）：数据无法加载"},
+        {"cinames.json", R"({"names": {"title": "x"}})", "/cinames.json 中没有词牌名：按词牌名查找和校验都找不到词牌"},
+        {"cipai.json", R"({"bodies": 1})", "/cipai.json 中没有词牌的体：数据无法加载"},
+        {"hanzi.json", "[]", "/hanzi.json 中没有字的读音：字的平仄多半查不到"},
+        {"yun_cilin.json", groupsJson({}, 32), "/yun_cilin.json 有 32 个韵部，应为 33 个：词林正韵的查韵和押韵判断都不可靠"},
+        {"shi_formats.json", "", "/shi_formats.json 无法读取（文件不存在或打不开）：律诗检查不可用"},
+        {"shi_formats.json", R"({"formats": []})", "/shi_formats.json 中没有律诗格式：律诗检查不可用"},
+        {"yun_pingshui.json", "{\"groups\": [}", "/yun_pingshui.json 无法解析（Line 1, Column 13: "},
+        {"yun_pingshui.json", groupsJson({}, 33), "/yun_pingshui.json 有 33 个韵部，应为 106 个：平水韵的查韵和押韵判断都不可靠"},
+        {"fanqie.json", "{\"items\": 1,}", "/fanqie.json 无法解析（Line 1, Column 13: Missing '}' or object member name）：中古音读音查不全"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.text.substr(0, 30));
+        DataDir dir("basic");
+        if (c.text.empty()) {
+            dir.remove(c.file);
+        } else {
+            dir.write(c.file, c.text);
+        }
+        ci::Engine e;
+        loadCapturing(e, dir.path());
+        ASSERT_EQ(e.loadWarnings.size(), 1u);
+        EXPECT_EQ(e.loadWarnings[0].find(dir.path() + c.warning), 0u) << e.loadWarnings[0];
+    }
+}
+
+TEST(LoadWarnings, ByteOrderMarkIsSkippedAndAMissingReadingChainIsSound) {
+    DataDir dir("basic");
+    dir.write("cinames.json", "\xEF\xBB\xBF{\"names\": [{\"title\": \"忆江南\"}]}");
+    for (const char* file : {"fanjian.json", "fanqie.json", "fantoqie.json", "renamemap.json", "hanzifj.json"})
+        dir.remove(file);
+    ci::Engine e;
+    EXPECT_TRUE(loadCapturing(e, dir.path()).loaded);
+    EXPECT_EQ(e.names.size(), 1u);
+    EXPECT_EQ(e.loadWarnings, std::vector<std::string>{});
 }
 
 TEST(LoadOptional, ShiFormatsLineCountsTheFormatsNowLoaded) {

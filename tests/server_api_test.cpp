@@ -46,7 +46,8 @@ TEST(ApiNotLoaded, EveryHandlerAnswersTheNotLoadedReply) {
     EXPECT_EQ(BodyOf(harness::Get(s.port(), "/api/ci/ping")),
               R"({"code":0,"message":"success","data":{"service":"qorv-server","version":"1.6.2",)"
               R"("module":"ci","engine":"no-data","bodies":0,"names":0,"loaded":false,)"
-              R"("msg":"数据加载失败：C:\\no \"data\""}})");
+              R"("msg":"数据加载失败：C:\\no \"data\"",)"
+              R"("warnings":["C:\\no \"data\"/cipai.json 无法读取（文件不存在或打不开）：数据无法加载"]}})");
     const char* targets[] = {"/api/ci/yun", "/api/ci/yun?ch=%E5%A4%A9", "/api/ci/search",
                              "/api/ci/search?name=x"};
     for (const char* target : targets) EXPECT_EQ(harness::Get(s.port(), target), JsonReply(kNotLoaded)) << target;

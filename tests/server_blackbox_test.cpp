@@ -69,7 +69,10 @@ TEST(StartUp, ConsoleWithDataAndCompiledInInterface) {
 
 TEST(StartUp, ConsoleWithoutDataOrInterfaceInLanMode) {
     Server s(kNoUi, {"", "/nonexistent/data", "/nonexistent/web", "-n", "--lan", "extra"});
-    EXPECT_EQ(s.WaitForOutput(""), kBanner + "[!!] 数据加载失败：/nonexistent/data\n" + StartLine(s.port()) +
+    EXPECT_EQ(s.WaitForOutput(""), kBanner +
+                                       "[warn] /nonexistent/data/cipai.json 无法读取（文件不存在或打不开）："
+                                       "数据无法加载\n[!!] 数据加载失败：/nonexistent/data\n" +
+                                       StartLine(s.port()) +
                                        "[!!] 界面文件没找到：/nonexistent/web/index.html（开发模式）\n"
                                        "[ok] 局域网模式：同网段设备可访问 http://<本机IP>:" +
                                        std::to_string(s.port()) + "/\n[ok] 关闭本窗口即退出程序\n");
