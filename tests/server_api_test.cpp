@@ -1,5 +1,9 @@
 // The JSON API of the real program over HTTP, on a small data folder.
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "server_harness.h"
 
@@ -234,6 +238,86 @@ TEST_F(Api, FindCandidateWithSlotsAndRatio) {
     EXPECT_NE(reply.find(R"("inputSentences":2,)"), std::string::npos);
     EXPECT_NE(reply.find(R"("totalMatched":25,)"), std::string::npos);
     EXPECT_TRUE(EndsWith(reply, R"(,"message":""})")) << reply;
+}
+
+// ---------------------------------------------------------------------------
+// Replies stay valid JSON and bounded, whatever the request and the data
+// ---------------------------------------------------------------------------
+
+// True when text is UTF-8 as a strict reader takes it (no surrogates, no
+// overlong forms), by the C library's converter.
+bool IsUtf8(const std::string& text) {
+    iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
+    std::string in = text;
+    std::string out(text.size() * 4 + 4, '\0');
+    char* inPtr = &in[0];
+    char* outPtr = &out[0];
+    std::size_t inLeft = in.size(), outLeft = out.size();
+    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    return ok;
+}
+
+TEST_F(Api, TextThatIsNotUtf8IsEchoedAsReplacementCharacters) {
+    const std::string kReplacement = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string text;  // inside the JSON string of the request
+    } texts[] = {
+        {"byte 0xFF", "天\xFF休"},
+        {"lone surrogate escaped", "天\\udc00休"},
+        {"lone surrogate as bytes", "天\xED\xB0\x80休"},
+    };
+    for (const auto& t : texts) {
+        const std::string requests[][2] = {
+            {"/api/ci/verify", R"({"title":")" + t.text + R"(","text":")" + t.text + "\"}"},
+            {"/api/ci/match", R"({"text":")" + t.text + "\"}"},
+            {"/api/ci/shi", R"({"text":")" + t.text + "\"}"},
+            {"/api/ci/find", R"({"text":")" + t.text + "\"}"},
+        };
+        for (const auto& r : requests) {
+            const std::string reply = Post(r[0], r[1]);
+            EXPECT_EQ(reply.rfind(R"({"code":0,)", 0), 0u) << t.what << " " << r[0] << "\n" << reply;
+            EXPECT_TRUE(IsUtf8(reply)) << t.what << " " << r[0] << "\n" << reply;
+        }
+        // The tune finder echoes the lines it was given.
+        EXPECT_NE(Post("/api/ci/find", requests[3][1]).find("天" + kReplacement), std::string::npos) << t.what;
+    }
+}
+
+// A data folder whose one sentence claims more characters than any text has.
+class AbsurdSentenceLength : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qorv-absurd-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        std::filesystem::copy(kData, dir_);
+        std::ifstream in(kData + "/cipai.json");
+        std::string cipai((std::istreambuf_iterator<char>(in)), {});
+        const std::string first = "\"num\": 1,";
+        ASSERT_NE(cipai.find(first), std::string::npos);
+        cipai.replace(cipai.find(first), first.size(), "\"num\": 2147483647,");
+        std::ofstream(dir_ + "/cipai.json") << cipai;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string dir_;
+};
+
+TEST_F(AbsurdSentenceLength, EveryReplyIsPromptAndNoLargerThanTheData) {
+    Server s(kTestUi, {"0", dir_, kWebRoot, "--no-browser"});
+    const std::string replies[] = {
+        harness::Get(s.port(), "/api/ci/search?name=%E5%8D%81%E5%85%AD%E5%AD%97%E4%BB%A4"),
+        harness::Post(s.port(), "/api/ci/verify", R"({"title":"十六字令","text":")" + kShiliu + "\"}"),
+        harness::Post(s.port(), "/api/ci/match", R"({"text":")" + kShiliu + "\"}"),
+        harness::Post(s.port(), "/api/ci/find", R"({"text":"天，休使圆蟾照客眠"})"),
+    };
+    for (const std::string& reply : replies) {
+        EXPECT_EQ(BodyOf(reply).rfind(R"({"code":0,)", 0), 0u) << reply.substr(0, 300);
+        EXPECT_LT(reply.size(), 100000u);
+    }
+    // The sentence shows the rules it has.
+    EXPECT_NE(BodyOf(replies[0]).find(R"({"rules":[2,2],"text":"天","tip":""})"), std::string::npos);
 }
 
 }  // namespace

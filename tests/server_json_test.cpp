@@ -67,6 +67,24 @@ TEST(WriteJson, StringEscapes) {
     EXPECT_EQ(WriteJson(keyed), R"({"k\t":"v"})");
 }
 
+TEST(WriteJson, BytesThatAreNoUtf8CharacterBecomeReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string in;
+        std::string out;  // between the quotation marks
+    } cases[] = {
+        {"four-byte character", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+        {"stray bytes", "a\xFF\x80" "b", "a" + fffd + fffd + "b"},
+        {"overlong forms", "\xC0\xAF\xE0\x80\xAF", fffd + fffd + fffd + fffd + fffd},
+        {"surrogate", "\xED\xA0\x80天", fffd + fffd + fffd + "天"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        {"cut short at the end", "天\xE5\xA4", "天" + fffd + fffd},
+        {"cut short before a quotation mark", "\xE5\"", fffd + "\\\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WriteJson(Json::Value(c.in)), "\"" + c.out + "\"") << c.what;
+}
+
 TEST(ParseRequestObject, OnlyAnObjectIsARequest) {
     Json::Value root;
     EXPECT_TRUE(ParseRequestObject(R"({"text":"x"})", root));
