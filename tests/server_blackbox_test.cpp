@@ -2,6 +2,8 @@
 // its limits, routing and the interface files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -217,19 +219,21 @@ TEST_F(Loop, OnlyTheFirstOfTwoRequestsOnOneConnectionIsServed) {
     EXPECT_EQ(reply, Get(port(), "/api/ci/ping"));
 }
 
-TEST_F(Loop, SilentClientHoldsOthersNoLongerThanTheTimeOut) {
-    int silent = Connect(port());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Clock::time_point start = Clock::now();
-    std::string reply = Get(port(), "/api/ci/ping");
-    int waited = MsSince(start);
-    EXPECT_NE(reply, "");
-    EXPECT_LT(waited, 7000);
-    EXPECT_EQ(ReadToEnd(silent, 1000), "");  // closed without a reply
-    close(silent);
+// Every open connection takes a descriptor of the test too.
+void RaiseDescriptorLimit() {
+    rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-TEST_F(Loop, TricklingClientHoldsOthersNoLongerThanTheTimeOut) {
+// Held connections cost the others nothing: a ping is answered while they
+// are all still open, long before their 5 s time-out has passed.
+constexpr int kWellWithinTheTimeOutMs = 2500;
+
+TEST_F(Loop, SilentAndTricklingClientsHoldNobodyUp) {
+    std::vector<int> silent;
+    for (int i = 0; i < 20; ++i) silent.push_back(Connect(port()));
     int slow = Connect(port());
     std::thread trickle([slow] {
         const std::string request = "GET /api/ci/ping HTTP/1.1\r\nX-Padding: " + std::string(100, 'a');
@@ -240,12 +244,61 @@ TEST_F(Loop, TricklingClientHoldsOthersNoLongerThanTheTimeOut) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Clock::time_point start = Clock::now();
-    std::string reply = Get(port(), "/api/ci/ping");
-    EXPECT_NE(reply, "");
-    EXPECT_LT(MsSince(start), 7000);
+    EXPECT_NE(Get(port(), "/api/ci/ping"), "");
+    EXPECT_LT(MsSince(start), kWellWithinTheTimeOutMs);
+    // Each is closed without a reply once its own time-out has passed.
+    for (int fd : silent) {
+        EXPECT_EQ(ReadToEnd(fd, 7000), "");
+        close(fd);
+    }
     shutdown(slow, SHUT_RDWR);
     trickle.join();
     close(slow);
+}
+
+TEST_F(Loop, AThousandIdleConnectionsHoldNobodyUp) {
+    RaiseDescriptorLimit();
+    std::vector<int> idle;
+    for (int i = 0; i < 1000; ++i) idle.push_back(Connect(port()));
+    Clock::time_point start = Clock::now();
+    EXPECT_NE(Get(port(), "/api/ci/ping"), "");
+    EXPECT_LT(MsSince(start), kWellWithinTheTimeOutMs);
+    for (int fd : idle) close(fd);
+}
+
+// A web root with a large file, for a client that never takes its reply.
+class LargeFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qorv-large-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        std::ofstream(root_ / "big.bin") << std::string(kSize, 'x');
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    static constexpr std::size_t kSize = 8 << 20;
+    fs::path root_;
+};
+
+TEST_F(LargeFile, AReplyNotTakenHoldsNobodyUpAndIsGivenUpAtItsTimeOut) {
+    Server s(kNoUi, {"0", kData, root_.string(), "--no-browser"});
+    int reader = socket(AF_INET, SOCK_STREAM, 0);
+    int small = 1024;
+    setsockopt(reader, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(s.port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(reader, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    SendAll(reader, "GET /big.bin HTTP/1.1\r\n\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    Clock::time_point start = Clock::now();
+    EXPECT_NE(Get(s.port(), "/api/ci/ping"), "");
+    EXPECT_LT(MsSince(start), kWellWithinTheTimeOutMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+    EXPECT_LT(ReadToEnd(reader, 3000).size(), kSize);  // cut off, not waited for
+    close(reader);
 }
 
 TEST_F(Loop, MalformedRequestsNeverEndTheProgram) {
@@ -340,6 +393,50 @@ TEST_F(Loop, NotFoundPage) {
 TEST(StaticFiles, WithoutCompiledInFilesThePageComesFromTheWebRoot) {
     Server s(kNoUi, {"0", kData, kWebRoot, "--no-browser"});
     EXPECT_EQ(Get(s.port(), "/"), Reply("200 OK", kHtml, FileText(kWebRoot + "/index.html")));
+}
+
+TEST_F(LargeFile, LinksLeadingOutOfTheWebRootAreNotFollowed) {
+    const fs::path web = root_ / "web";
+    fs::create_directories(web / "sub");
+    std::ofstream(web / "sub" / "mine.txt") << "mine";
+    fs::create_symlink("../big.bin", web / "out.bin");
+    fs::create_symlink(root_, web / "up");
+    fs::create_symlink("sub/mine.txt", web / "alias.txt");
+    fs::create_directory_symlink(web, root_ / "web-link");
+    // The web root may itself be reached through a link.
+    Server s(kNoUi, {"0", kData, (root_ / "web-link").string(), "--no-browser"});
+    for (const char* target : {"/out.bin", "/up/big.bin", "/static/up/big.bin"}) {
+        const std::string reply = Get(s.port(), target);
+        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), "HTTP/1.1 404 Not Found") << target;
+        EXPECT_NE(reply.find(std::string("<h1>找不到：<b>") + target + "</b></h1>"), std::string::npos) << target;
+    }
+    EXPECT_EQ(Get(s.port(), "/alias.txt"), Reply("200 OK", "application/octet-stream", "mine"));
+}
+
+// ---------------------------------------------------------------------------
+// The console
+// ---------------------------------------------------------------------------
+
+TEST(Console, APipeNobodyReadsHoldsNothingUp) {
+    Server s(kTestUi, {"0", kData, kWebRoot, "--no-browser"});
+    // From here on nobody reads the console until the end: its pipe fills
+    // after a few hundred lines.
+    const std::string target = "/api/ci/ping?" + std::string(70000, 'x');
+    for (int i = 0; i < 400; ++i) ASSERT_NE(BodyOf(Get(s.port(), target)), "") << i;
+
+    const std::string& out = s.WaitForOutput(" 行记录\n", 5000);
+    const std::size_t notice = out.find("[!!] 控制台一时写不进，略去了 ");
+    ASSERT_NE(notice, std::string::npos) << out.substr(out.size() - 500);
+    EXPECT_GT(std::stoi(out.substr(notice + std::string("[!!] 控制台一时写不进，略去了 ").size())), 0);
+    // Each request line shows method and target cut to 300 bytes.
+    const std::string line = "[req] GET /api/ci/ping?" + std::string(300 - 17, 'x') + "…\n";
+    std::size_t lines = 0;
+    for (std::size_t at = out.find("[req]"); at != std::string::npos; at = out.find("[req]", at + 1)) {
+        EXPECT_EQ(out.compare(at, line.size(), line), 0) << out.substr(at, 400);
+        ++lines;
+    }
+    EXPECT_GT(lines, 0u);
+    EXPECT_LT(lines, 400u);
 }
 
 }  // namespace
