@@ -124,7 +124,7 @@ protected:
     std::string DataLine() {
         Server s((root_ / "bin" / "qorv-server").string(), {"--no-browser"}, (root_ / "work").string());
         const std::string& out = s.WaitForOutput("");
-        std::size_t begin = out.find("数据");
+        std::size_t begin = out.find("] 数据") + 2;
         return out.substr(begin, out.find('\n', begin) - begin);
     }
 
