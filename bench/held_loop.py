@@ -94,11 +94,12 @@ def non_reader(port):
     return [s]
 
 
-def hold(count, port):
-    """Keeps count idle connections open; one the program closes is opened anew."""
+def hold(count, port, stop=None):
+    """Keeps count idle connections open, until stop is set; one the program
+    closes is opened anew."""
     raise_descriptor_limit()
     live = open_idle(port, count)
-    while True:
+    while stop is None or not stop.is_set():
         readable, _, _ = select.select(live, [], [], 1.0)
         for s in readable:
             try:
@@ -111,6 +112,8 @@ def hold(count, port):
                 live.remove(s)
                 s.close()
                 live += open_idle(port, 1)
+    for s in live:
+        s.close()
 
 
 def main():

@@ -6,12 +6,14 @@ every API operation with good requests (poems from
 tests/fixtures/poems/sample.json) and malformed ones (broken JSON, wrong
 types, deep nesting, junk targets, cut-off or over-long requests, random
 bytes). Every good request must get a 200 reply whose JSON code is 0; the
-malformed ones may be answered or closed, but the program must stay up. The
-resident memory of the program is shown at the start, every tenth of the run
-and at the end. Then the clients that would hold the single loop: a silent
-one, one that trickles a byte every half second, and one that never reads
-its reply (a file of 64 MiB); each must be cut off within the time-out while a good request
-behind it is still answered.
+malformed ones may be answered or closed, but the program must stay up. All
+the while 20 idle connections are held open (each one the program closes
+after its time-out is opened anew). The resident memory of the program is
+shown at the start, every tenth of the run and at the end, and again after
+150 tune-finder requests of 256 KiB each. Then the clients that would hold
+the single loop: a silent one, one that trickles a byte every half second,
+and one that never reads its reply (a file of 64 MiB); a good request behind
+each must be answered at once (within a second, on a busy machine).
 
 Usage: bench/soak.py [requests, default 100000] [data folder, default data]
 Exit status 1 when a good request failed or the program died.
@@ -32,6 +34,12 @@ import urllib.parse
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TIMEOUT = 5.0     # the program's time-out for a request and again for its reply
 CLIENTS = 4
+IDLE = 20         # idle connections held open during the run
+PROMPT = 1.0      # seconds within which a request behind a held client is answered
+LARGE_FINDS = 150
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from held_loop import hold  # noqa: E402
 
 
 def start_server(data, web_root):
@@ -166,18 +174,46 @@ def soak(port, proc, total, rng):
                     print(f"  {i + 1:>7} requests, resident {resident_kib(proc.pid)} KiB")
 
     started = time.time()
+    stop_idle = threading.Event()
+    idle = threading.Thread(target=hold, args=(IDLE, port, stop_idle), daemon=True)
+    idle.start()
     threads = [threading.Thread(target=worker) for _ in range(CLIENTS)]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
+    stop_idle.set()
+    idle.join()
     elapsed = time.time() - started
     print(f"resident at end: {resident_kib(proc.pid)} KiB")
-    print(f"{total} requests in {elapsed:.0f} s: {stats['good']} good, {stats['good_failed']} of them failed; "
-          f"{stats['bad']} malformed, {stats['bad_answered']} of them answered")
+    print(f"{total} requests in {elapsed:.0f} s with {IDLE} idle connections open: {stats['good']} good, "
+          f"{stats['good_failed']} of them failed; {stats['bad']} malformed, {stats['bad_answered']} of them answered")
     for f in failures[:5]:
         print("  failed:", f)
     return stats["good_failed"] == 0
+
+
+def large_finds(port, proc, rng):
+    """Tune-finder requests of 256 KiB (one-character lines), the largest
+    body the program takes; its memory must come back near where it was."""
+    with open(os.path.join(ROOT, "tests/fixtures/poems/sample.json"), encoding="utf-8") as f:
+        chars = sorted({c for p in json.load(f)["shi"] for c in p["text"] if "\u4e00" <= c <= "\u9fff"})
+    lines = []
+    size = len('{"text":""}')
+    while size + 5 <= 256 * 1024:
+        lines.append(rng.choice(chars))
+        size += 5  # three bytes of the character, the two of "\n" in JSON
+    body = json.dumps({"text": "\n".join(lines)}, ensure_ascii=False).encode("utf-8")
+    before = resident_kib(proc.pid)
+    failed = 0
+    reply_size = 0
+    for _ in range(LARGE_FINDS):
+        reply = exchange(port, http("POST", "/api/ci/find", body), read_timeout=60)
+        failed += not good_reply(reply)
+        reply_size = len(reply or b"")
+    print(f"{LARGE_FINDS} finds of {len(body) // 1024} KiB (replies of {reply_size / 1e6:.1f} MB): "
+          f"{failed} failed; resident {before} KiB before, {resident_kib(proc.pid)} KiB after")
+    return failed == 0
 
 
 def held_clients(port):
@@ -220,7 +256,7 @@ def held_clients(port):
             pass
         t.join()
         s.close()
-        limit = 2 * TIMEOUT + 1.5 if small_buffer else TIMEOUT + 1.5
+        limit = PROMPT
         fine = result.get("good") and result["waited"] <= limit
         ok = ok and fine
         print(f"{name} client: the request behind it was answered after {result.get('waited', 0):.1f} s "
@@ -236,7 +272,9 @@ def main():
         f.write(b"x" * (64 << 20))  # far more than the socket buffers take from a client that never reads
     proc, port = start_server(data, web_root)
     try:
-        ok = soak(port, proc, total, random.Random(20241214))
+        rng = random.Random(20241214)
+        ok = soak(port, proc, total, rng)
+        ok = large_finds(port, proc, rng) and ok
         ok = held_clients(port) and ok
         alive = proc.poll() is None
         print("program alive" if alive else f"program ENDED with {proc.returncode}")
