@@ -289,9 +289,7 @@ TEST_F(Api, TextThatIsNotUtf8IsEchoedAsReplacementCharacters) {
 class AbsurdSentenceLength : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qorv-absurd-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = NewTempFolder("absurd");
         std::filesystem::copy(kData, dir_);
         std::ifstream in(kData + "/cipai.json");
         std::string cipai((std::istreambuf_iterator<char>(in)), {});

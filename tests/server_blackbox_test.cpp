@@ -270,9 +270,7 @@ TEST_F(Loop, AThousandIdleConnectionsHoldNobodyUp) {
 class LargeFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qorv-large-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        root_ = NewTempFolder("large");
         std::ofstream(root_ / "big.bin") << std::string(kSize, 'x');
     }
     void TearDown() override { fs::remove_all(root_); }

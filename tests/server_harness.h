@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,14 @@ inline bool ReadFor(int fd, std::string& out, int timeoutMs) {
     if (n <= 0) return false;
     out.append(buffer, n);
     return true;
+}
+
+// A new empty folder under /tmp, named after what it holds; the caller
+// removes it.
+inline std::string NewTempFolder(const std::string& what) {
+    std::string pattern = "/tmp/qorv-" + what + "-XXXXXX";
+    if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp");
+    return pattern;
 }
 
 struct Finished {
