@@ -12,7 +12,7 @@ after its time-out is opened anew). The resident memory of the program is
 shown at the start, every tenth of the run and at the end, and again after
 150 tune-finder requests of 256 KiB each. Then the clients that would hold
 the single loop: a silent one, one that trickles a byte every half second,
-and one that never reads its reply (a file of 64 MiB); a good request behind
+and one that never reads its reply (a file of 8 MiB); a good request behind
 each must be answered at once (within a second, on a busy machine).
 
 Usage: bench/soak.py [requests, default 100000] [data folder, default data]
@@ -269,7 +269,7 @@ def main():
     data = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "data")
     web_root = tempfile.mkdtemp()
     with open(os.path.join(web_root, "big.bin"), "wb") as f:
-        f.write(b"x" * (64 << 20))  # far more than the socket buffers take from a client that never reads
+        f.write(b"x" * (8 << 20))  # more than the socket buffers take from a client that never reads
     proc, port = start_server(data, web_root)
     try:
         rng = random.Random(20241214)

@@ -92,6 +92,7 @@ bool ReadFileUtf8(const std::string& path, std::string& out) {
     if (!UsablePath(path) || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
+    out.reserve(out.size() + static_cast<std::size_t>(st.st_size));
     std::vector<char> chunk(65536);
     std::size_t n;
     while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) out.append(chunk.data(), n);

@@ -206,6 +206,7 @@ std::string ResponseBytes(const HttpReply& reply) {
                         "\r\nContent-Type: " + reply.contentType +
                         "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                         "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+    bytes.reserve(bytes.size() + reply.body.size());
     bytes += reply.body;
     return bytes;
 }
