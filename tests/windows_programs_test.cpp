@@ -124,6 +124,18 @@ TEST_P(WindowsProgram, AnswersAsTheLinuxProgram) {
     }
 }
 
+// The loop watches every connection (WSAPoll): silent clients hold nobody
+// up, where one at a time they would for 5 s each.
+TEST_P(WindowsProgram, SilentClientsHoldNobodyUp) {
+    Server windows(launcher_, Command({"0", kData, kWebRoot, "--no-browser"}), "", kWineMs);
+    std::vector<int> silent;
+    for (int i = 0; i < 20; ++i) silent.push_back(Connect(windows.port()));
+    Clock::time_point start = Clock::now();
+    EXPECT_NE(BodyOf(Get(windows.port(), "/api/ci/ping")).find(R"("engine":"ready")"), std::string::npos);
+    EXPECT_LT(MsSince(start), 4000);
+    for (int fd : silent) close(fd);
+}
+
 // Without a data folder argument the data folder beside the program is
 // found, through the program's own path, which holds Chinese characters.
 TEST_P(WindowsProgram, DataFolderBesideTheProgram) {
