@@ -22,6 +22,8 @@ constexpr int kChunksPerTurn = 8;
 // A connection whose request and reply together pass this leaves much freed
 // memory behind (the reply's tree was its size many times over).
 constexpr std::size_t kLargeExchange = 256 * 1024;
+// Connections accepted per turn of the loop at most.
+constexpr int kAcceptsPerTurn = 16;
 // How soon a console that could not take a line is tried again.
 constexpr int kConsoleRetryMs = 200;
 // How long accepting rests after an accept failed (out of descriptors, say),
@@ -137,33 +139,40 @@ int WaitMs(const std::vector<Connection>& connections, Clock::time_point acceptF
     return wait;
 }
 
-// Accepts what is waiting; false when not even one could be accepted though
-// the listener said so. A request has mostly arrived by the time its
-// connection is accepted, so it is read at once, without a wait in between.
+// Memory that a large exchange left behind goes back to the system.
+void Close(const Connection& c) {
+    NetClose(c.socket);
+    if (c.large) ReleaseFreedMemory();
+}
+
+// Accepts what is waiting, up to a few per turn so that a stream of new
+// connections does not keep the open ones waiting; false when not even one
+// could be accepted though the listener said so. A request has mostly
+// arrived by the time its connection is accepted, so it is read at once, and
+// a connection answered then is closed at once.
 bool AcceptWaiting(NetSocket listener, std::vector<Connection>& connections) {
-    for (int accepted = 0;; ++accepted) {
+    for (int accepted = 0; accepted < kAcceptsPerTurn; ++accepted) {
         const NetSocket s = NetAccept(listener);
         if (s == kInvalidSocket) return accepted > 0;
         Connection c;
         c.socket = s;
         c.deadline = DeadlineFromNow();
         ReadSome(c);
-        connections.push_back(std::move(c));
+        if (c.finished) {
+            Close(c);
+        } else {
+            connections.push_back(std::move(c));
+        }
     }
+    return true;
 }
 
-// Closes the finished connections; memory that a large exchange left behind
-// goes back to the system.
 void CloseFinished(std::vector<Connection>& connections) {
-    bool large = false;
-    auto finished = [&](Connection& c) {
-        if (!c.finished) return false;
-        NetClose(c.socket);
-        large = large || c.large;
-        return true;
+    auto finished = [](const Connection& c) {
+        if (c.finished) Close(c);
+        return c.finished;
     };
     connections.erase(std::remove_if(connections.begin(), connections.end(), finished), connections.end());
-    if (large) ReleaseFreedMemory();
 }
 
 // Cuts text to at most limit bytes, not inside a UTF-8 sequence.
