@@ -91,7 +91,7 @@ const ascii = /[\x00-\x7f]/;
 for (const g of [...cilin, ...pingshui]) {
   expect(!ascii.test(g.simplified + g.traditional), `no ASCII in the lists of ${g.name}`);
 }
-expect(formats.length === 144, '144 shi formats');
+expect(formats.length === 160, '160 shi formats');
 expect(hanzi.every((r) => r.level >= 1 && r.level <= 4), 'hanzi levels 1–4');
 expect(fanqie.every((r) => 'abcd'.includes(r.soundLevel)), 'fanqie soundLevel a–d');
 
