@@ -38,17 +38,20 @@ class GroupLists {
   }
 }
 
-// Map of each character to the indices of the groups that list it.
-function indexOfLists(lists) {
+// Map of each key to the values of the items with that key, in item order.
+function groupBy(items, keyOf, valueOf = (item) => item) {
   const out = new Map();
-  lists.forEach((list, i) => {
-    for (const ch of list) {
-      if (!out.has(ch)) out.set(ch, []);
-      out.get(ch).push(i);
-    }
-  });
+  for (const item of items) {
+    const key = keyOf(item);
+    if (!out.has(key)) out.set(key, []);
+    out.get(key).push(valueOf(item));
+  }
   return out;
 }
+
+// Map of each character to the indices of the groups that list it.
+const indexOfLists = (lists) =>
+  groupBy(lists.flatMap((list, i) => list.map((ch) => [ch, i])), ([ch]) => ch, ([, i]) => i);
 
 const PS_TONE = PINGSHUI.map(([, rhymes]) => toneOfRhyme(rhymes[0]));
 const cilinTone = (psTone) => (psTone === 'ping' ? 'ping' : 'ze');
@@ -68,16 +71,8 @@ const DEFAULT_CILIN_GROUP = PINGSHUI.map(([, rhymes], r) =>
 export function buildBooks({ entries, forms, variants, opencc, fanjian, printedPs, printedCi }) {
   const psIndex = indexOfLists(printedPs);
   const ciIndex = indexOfLists(printedCi);
-  const entriesOf = new Map();
-  for (const e of entries) {
-    if (!entriesOf.has(e.head)) entriesOf.set(e.head, []);
-    entriesOf.get(e.head).push(e);
-  }
-  const traditionalOf = new Map();
-  for (const { jianti, fanti } of fanjian) {
-    if (!traditionalOf.has(jianti)) traditionalOf.set(jianti, []);
-    traditionalOf.get(jianti).push(fanti);
-  }
+  const entriesOf = groupBy(entries, (e) => e.head);
+  const traditionalOf = groupBy(fanjian, (r) => r.jianti, (r) => r.fanti);
   const headOfVariant = (ch) => variants.get(ch);
   const ownEntries = (ch) => entriesOf.get(ch) ?? entriesOf.get(headOfVariant(ch)) ?? [];
 
@@ -185,28 +180,24 @@ export function readingsAsPrinted(entries, psIndex, forms) {
     const rhymes = [head, ...forms.variantsOf(head)].flatMap((f) => psIndex.get(f) ?? []);
     return rhymes.length ? [...new Set(rhymes)] : undefined;
   };
+  // each rhyme's 小韻 in number order, by their first entry with a status
   const xiaoyunByRhyme = new Map();
-  for (const e of entries) {
-    const r = pingshuiGroupOf(e);
-    if (!xiaoyunByRhyme.has(r)) xiaoyunByRhyme.set(r, new Map());
-    const seen = xiaoyunByRhyme.get(r);
-    if (!seen.has(e.xiaoyun) || !seen.get(e.xiaoyun).initial) seen.set(e.xiaoyun, e);
+  for (const [r, list] of groupBy(entries, pingshuiGroupOf)) {
+    const first = new Map();
+    for (const e of list) if (!first.get(e.xiaoyun)?.initial) first.set(e.xiaoyun, e);
+    xiaoyunByRhyme.set(r, [...first.values()].sort((a, b) => a.xiaoyun - b.xiaoyun));
   }
   const nearest = (own, r) => {
     let best = null;
     let bestScore = -1;
-    for (const x of [...xiaoyunByRhyme.get(r).values()].sort((a, b) => a.xiaoyun - b.xiaoyun)) {
+    for (const x of xiaoyunByRhyme.get(r)) {
       const score = Math.max(...own.map((e) =>
         (e.initial === x.initial ? 4 : 0) + (e.hu === x.hu ? 2 : 0) + (e.deng === x.deng ? 1 : 0)));
       if (score > bestScore) [best, bestScore] = [x, score];
     }
     return best;
   };
-  const byHead = new Map();
-  for (const e of entries) {
-    if (!byHead.has(e.head)) byHead.set(e.head, []);
-    byHead.get(e.head).push(e);
-  }
+  const byHead = groupBy(entries, (e) => e.head);
   // for each listed character: its readings outside its printed rhymes, and
   // the readings it gains, written after its last own reading
   const dropped = new Set();
