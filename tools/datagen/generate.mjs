@@ -79,8 +79,9 @@ function main() {
     ['renamemap.json', about('Variant forms → the 字頭 of the reading tables'), 'items', renamemapRows(variants)],
     ['hanzi.json', about('Modern readings; level = tone number 1–4 (1, 2 level; 3, 4 oblique)'), 'items',
       hanziRows(unihan)],
-    ['shi_formats.json', about('Regulated-verse patterns: 1 oblique, 2 level; yun 2 on level-rhymed lines, 1 on oblique-rhymed lines', 'by rule'),
-      'formats', shiFormats()],
+    ['shi_formats.json',
+      about('Regulated-verse patterns: 1 oblique, 2 level; yun 2 on level-rhymed lines, 1 on oblique-rhymed lines',
+        'by rule'), 'formats', shiFormats()],
   ];
   for (const [name, text, key, records] of files) {
     const bytes = writeTable(args.out, name, text, key, records);
