@@ -17,6 +17,7 @@ const { ToneBook } = require('./lib/tones');
 const { deriveTune, withoutMisnamedPoems } = require('./lib/derive');
 const { buildNameEntries, COMMON } = require('./lib/names');
 const { ADDED_BODIES, MENDS } = require('./lib/standard');
+const { learnUsualTones, WELL_ATTESTED } = require('./lib/rules');
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -88,10 +89,13 @@ function main() {
   const tool = option('--tones-tool', path.join(REPO, 'build', 'cipai-tones'));
   const book = new ToneBook(tool, tonesDir, poems.flatMap((p) => p.sentences.flatMap((s) => s.chars)));
   const training = poems.filter(usableForDerivation);
-  const tunes = tunesByAttestation(training).map(([title, tunePoems]) => {
-    const mends = MENDS.filter((m) => m.title === title);
-    return [title, deriveTune(title, tunePoems, book, mends)];
-  });
+  const derive = (tunePoems) => tunePoems.map(([title, ps]) => [title, deriveTune(title, ps, book, MENDS.filter((m) => m.title === title))]);
+  const attested = tunesByAttestation(training);
+  // A first derivation over the well-attested tunes teaches the usual tones
+  // of characters with both tones, which then vote in the derivation proper.
+  const firstPass = derive(attested.filter(([, ps]) => ps.length >= WELL_ATTESTED));
+  book.setUsualTones(learnUsualTones(firstPass.flatMap(([, ds]) => ds.map((d) => ({ rules: d.rules, poems: d.poemChars }))), book));
+  const tunes = derive(attested);
   const derived = withoutMisnamedPoems(tunes, COMMON).flatMap(([, ds]) => ds);
   const bodies = derived.map((d) => d.body);
   bodies.push(...ADDED_BODIES);
@@ -101,7 +105,7 @@ function main() {
   writeLines(path.join(outDir, 'cipai.json'), 'bodies', bodies.map(withoutEmptyFields));
   writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems));
   console.log(`${bodies.length} bodies of ${titles.length} tunes from ${training.length} poems`);
-  console.log(`positions fixed: ${fixedShares(derived)}`);
+  console.log(`positions fixed: ${fixedShares(derived)}; usual tones of ${book.usual.size} characters with both`);
 }
 
 main();

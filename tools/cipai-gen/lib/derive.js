@@ -148,6 +148,8 @@ function buildBody(title, draft, book, mend) {
     },
     signature,
     poems: draft.poems.length,
+    poemChars,
+    rules: rules.flat(),
     famous: draft.poems.some((p) => p.famous),
     count: signature.reduce((a, b) => a + b, 0),
   };
