@@ -2,7 +2,8 @@
 // reads "title<TAB>text" lines on standard input and writes, per line,
 // "fits<TAB>credit<TAB>rhymeOk<TAB>titles" where fits tells whether verify
 // found a body of the poem's tune and length, credit and rhymeOk are those
-// of its best body of that tune, and titles are match's tunes, best first,
+// of its best body (verify checks only the tunes the poem's title names,
+// through their other names too), and titles are match's tunes, best first,
 // joined by "|".
 #include <iostream>
 #include <string>
@@ -11,12 +12,6 @@
 
 namespace {
 
-const ci::VerifyResult::BodyResult* bestOfTune(const ci::VerifyResult& r, const std::string& title) {
-    for (std::size_t i = 0; i < r.bodies.size(); ++i) {
-        if (r.bodies[i].title == title) return &r.results[i];
-    }
-    return nullptr;
-}
 
 std::string matchedTitles(const ci::VerifyResult& r) {
     std::string out;
@@ -42,7 +37,7 @@ int main(int argc, char** argv) {
         const std::string title = line.substr(0, tab);
         const std::string text = tab == std::string::npos ? "" : line.substr(tab + 1);
         const ci::VerifyResult verified = engine.verify(title, text);
-        const ci::VerifyResult::BodyResult* best = verified.found ? bestOfTune(verified, title) : nullptr;
+        const ci::VerifyResult::BodyResult* best = verified.found ? &verified.results.front() : nullptr;
         std::cout << (best ? 1 : 0) << '\t' << (best ? best->credit : 0) << '\t' << (best && best->rhymeOk ? 1 : 0)
                   << '\t' << matchedTitles(engine.match(text)) << '\n';
     }

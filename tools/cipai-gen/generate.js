@@ -14,7 +14,7 @@ const fs = require('fs');
 const path = require('path');
 const { loadPoems, usableForDerivation } = require('./lib/corpus');
 const { ToneBook } = require('./lib/tones');
-const { deriveTune, withoutMisnamedPoems } = require('./lib/derive');
+const { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies } = require('./lib/derive');
 const { buildNameEntries, COMMON } = require('./lib/names');
 const { ADDED_BODIES, MENDS } = require('./lib/standard');
 const { learnUsualTones, WELL_ATTESTED } = require('./lib/rules');
@@ -96,15 +96,17 @@ function main() {
   const firstPass = derive(attested.filter(([, ps]) => ps.length >= WELL_ATTESTED));
   book.setUsualTones(learnUsualTones(firstPass.flatMap(([, ds]) => ds.map((d) => ({ rules: d.rules, poems: d.poemChars }))), book));
   const tunes = derive(attested);
-  const derived = withoutMisnamedPoems(tunes, COMMON).flatMap(([, ds]) => ds);
+  const { tunes: kept, filed } = fileShapesUnderTheirTunes(withoutDamagedCopies(tunes), COMMON);
+  const derived = kept.flatMap(([, ds]) => ds);
   const bodies = derived.map((d) => d.body);
   bodies.push(...ADDED_BODIES);
   checkMends(bodies);
   const titles = [...new Set(bodies.map((b) => b.title))];
   fs.mkdirSync(outDir, { recursive: true });
   writeLines(path.join(outDir, 'cipai.json'), 'bodies', bodies.map(withoutEmptyFields));
-  writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems));
+  writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems, filed));
   console.log(`${bodies.length} bodies of ${titles.length} tunes from ${training.length} poems`);
+  console.log(`filed under their tunes: ${filed.map(([t, tune]) => `${t} (${tune})`).join(', ')}`);
   console.log(`positions fixed: ${fixedShares(derived)}; usual tones of ${book.usual.size} characters with both`);
 }
 

@@ -179,32 +179,74 @@ function principalLength(derived) {
   return { count, poems };
 }
 
-// A body of a single poem is that poem's tune misnamed when its own title
-// is mostly written at another length and its sentence lengths are exactly
-// those of an established body (MIN_POEMS_FOR_STATISTICS poems or more) of
-// a common tune at that tune's principal length: a 念奴娇 filed under 杏花天
-// or 贺新郎, a 虞美人 under 菩萨蛮. Such bodies are dropped. A title whose
-// principal length has the shape of another tune keeps it: many tunes share
-// a shape. tunes: [title, derived bodies] pairs, as deriveTune gives them.
-function withoutMisnamedPoems(tunes, commonTitles) {
-  const tunesOfShape = new Map();
+// The shape of a body: its sentence lengths and which of them rhyme.
+function shapeOf(d) {
+  return sigKey(d.signature) + '|' + d.body.sentences.map((x) => x.rule[x.num] || 0).join('');
+}
+
+// A body is another tune under another name when its shape is that of an
+// established body (MIN_POEMS_FOR_STATISTICS poems or more) of a common tune
+// at that tune's principal length, and either its title is a rare one (fewer
+// than RARE_TITLE poems, not itself common: 贺铸's 朝天子, which is 鹧鸪天) or
+// the body has few poems (FEW_FOR_OWN_SHAPE or fewer) at a length its title
+// is mostly not written at (a 念奴娇 filed under 杏花天, two 清平乐 of 黄庭坚
+// under 减字木兰花). Such bodies are dropped; a title left without bodies
+// becomes an other name of that tune (a title that keeps a body of its own
+// stays a tune of its own: 戚氏's four poems of 忆江南's shape are 张鎡's
+// 梦游仙). The shape counts the rhymes with their tones, so tunes
+// that share sentence lengths alone keep their bodies (醉公子 and 生查子).
+// tunes: [title, derived bodies] pairs, as deriveTune gives them. Returns
+// the tunes left and the filed titles as [title, tune] pairs.
+const FEW_FOR_OWN_SHAPE = 2;
+const RARE_TITLE = 10;
+
+function fileShapesUnderTheirTunes(tunes, commonTitles) {
+  const tuneOfShape = new Map();
   for (const [title, derived] of tunes) {
     if (!commonTitles.has(title)) continue;
     const { count } = principalLength(derived);
     for (const d of derived) {
-      if (d.count !== count || d.poems < MIN_POEMS_FOR_STATISTICS) continue;
-      const key = sigKey(d.signature);
-      if (!tunesOfShape.has(key)) tunesOfShape.set(key, new Set());
-      tunesOfShape.get(key).add(title);
+      if (d.count === count && d.poems >= MIN_POEMS_FOR_STATISTICS && !tuneOfShape.has(shapeOf(d))) tuneOfShape.set(shapeOf(d), title);
     }
   }
-  return tunes.map(([title, derived]) => {
+  const filed = [];
+  const kept = tunes.map(([title, derived]) => {
     const main = principalLength(derived);
-    const misnamed = (d) =>
-      d.poems === 1 && d.count !== main.count && main.poems > 1 &&
-      [...(tunesOfShape.get(sigKey(d.signature)) || [])].some((t) => t !== title);
-    return [title, derived.filter((d) => !misnamed(d))];
+    const rare = !commonTitles.has(title) && derived.reduce((n, d) => n + d.poems, 0) < RARE_TITLE;
+    const tuneOf = (d) => {
+      const tune = tuneOfShape.get(shapeOf(d));
+      const misnamed = tune && tune !== title && (rare || (d.poems <= FEW_FOR_OWN_SHAPE && d.count !== main.count));
+      return misnamed ? tune : null;
+    };
+    const left = derived.filter((d) => !tuneOf(d));
+    if (!left.length) filed.push([title, tuneOf(derived[0])]);
+    return [title, left];
+  });
+  return { tunes: kept.filter(([, derived]) => derived.length), filed };
+}
+
+// A body of one poem one or two characters off an established body of its
+// tune, sentence for sentence alike but for one or two sentences a character
+// or two shorter (or longer), is a damaged text, not a form of the tune: a
+// 浣溪沙 with a line of six, nine 水调歌头 of 94 characters. Real other forms
+// are attested by two poems or more, or written from the tune books.
+const DAMAGE_CHARS = 2;
+
+function isDamagedCopy(d, established) {
+  if (d.poems !== 1) return false;
+  return established.some((e) => {
+    if (e.signature.length !== d.signature.length) return false;
+    const diffs = e.signature.map((n, k) => d.signature[k] - n).filter((x) => x !== 0);
+    const off = diffs.reduce((a, b) => a + b, 0);
+    return diffs.length > 0 && Math.abs(off) <= DAMAGE_CHARS && diffs.every((x) => Math.sign(x) === Math.sign(off));
   });
 }
 
-module.exports = { deriveTune, withoutMisnamedPoems, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FAMOUS_BONUS, RULE };
+function withoutDamagedCopies(tunes) {
+  return tunes.map(([title, derived]) => {
+    const established = derived.filter((d) => d.poems >= MIN_POEMS_FOR_STATISTICS);
+    return [title, derived.filter((d) => !isDamagedCopy(d, established))];
+  });
+}
+
+module.exports = { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FAMOUS_BONUS, RULE };
