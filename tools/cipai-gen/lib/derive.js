@@ -2,7 +2,7 @@
 // Bodies of a tune from its poems: poems of one length form a body; a
 // sentence-length signature used by enough of them gets a body of its own.
 const { deriveRules, credit, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
-const { deriveRhymes, groupLabel, needsGroups, YUN } = require('./rhymes');
+const { deriveRhymes, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
 const { subtitle, stanzaBreak } = require('./caption');
 const { sentenceTips } = require('./tips');
 
@@ -124,11 +124,11 @@ function yunGroupsOf(rhymes, p) {
   }));
 }
 
-function buildBody(title, draft, book, mend) {
+function buildBody(title, draft, book, mend, established) {
   const { signature } = draft;
   const poemChars = draft.poems.map(charsOf);
   const rules = deriveRules(signature, poemChars, book);
-  const rhymes = deriveRhymes(signature, poemChars, book, mend.notFeet);
+  const rhymes = deriveRhymes(signature, poemChars, book, mend.notFeet, established);
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
   const example = exampleOf(draft, rules.flat(), book);
   const tips = sentenceTips(signature, poemChars, rules, rhymes);
@@ -150,6 +150,7 @@ function buildBody(title, draft, book, mend) {
     poems: draft.poems.length,
     poemChars,
     rules: rules.flat(),
+    codes: rhymes.codes,
     famous: draft.poems.some((p) => p.famous),
     count: signature.reduce((a, b) => a + b, 0),
   };
@@ -160,13 +161,17 @@ function buildBody(title, draft, book, mend) {
 function deriveTune(title, poems, book, mends) {
   const drafts = keptLengths(poems).flatMap(([, group]) => bodiesOfLength(group, book));
   const mended = new Set();
-  return drafts
-    .map((d) => {
-      const count = d.signature.reduce((a, b) => a + b, 0);
-      const mend = mended.has(count) ? undefined : mends.find((m) => m.count === count);
-      if (mend) mended.add(count);
-      return buildBody(title, d, book, mend || {});
-    })
+  const build = (d, established) => {
+    const count = d.signature.reduce((a, b) => a + b, 0);
+    const mend = mended.has(count) ? undefined : mends.find((m) => m.count === count);
+    if (mend) mended.add(count);
+    return buildBody(title, d, book, mend || {}, established);
+  };
+  // The established bodies first: their feet confirm those of the others.
+  const few = (d) => d.poems.length < FEW_POEMS;
+  const firm = drafts.filter((d) => !few(d)).map((d) => build(d));
+  const established = footOffsets(firm);
+  return [...firm, ...drafts.filter(few).map((d) => build(d, established))]
     .sort((a, b) => b.poems - a.poems || b.famous - a.famous || b.count - a.count);
 }
 
@@ -179,9 +184,12 @@ function principalLength(derived) {
   return { count, poems };
 }
 
-// The shape of a body: its sentence lengths and which of them rhyme.
-function shapeOf(d) {
-  return sigKey(d.signature) + '|' + d.body.sentences.map((x) => x.rule[x.num] || 0).join('');
+// Whether body d has the shape of body e of the same sentence lengths: each
+// foot of d is a foot of e with the same tone (level or oblique).
+const toneClass = (code) => (code === YUN.PING ? 'level' : code === YUN.NONE ? 'none' : 'oblique');
+
+function hasShapeOf(d, e) {
+  return d.codes.every((c, k) => c === YUN.NONE || (e.codes[k] !== YUN.NONE && (toneClass(c) === toneClass(e.codes[k]) || c === YUN.CHANGE || e.codes[k] === YUN.CHANGE)));
 }
 
 // A body is another tune under another name when its shape is that of an
@@ -201,20 +209,24 @@ const FEW_FOR_OWN_SHAPE = 2;
 const RARE_TITLE = 10;
 
 function fileShapesUnderTheirTunes(tunes, commonTitles) {
-  const tuneOfShape = new Map();
+  const shapes = new Map();
   for (const [title, derived] of tunes) {
     if (!commonTitles.has(title)) continue;
     const { count } = principalLength(derived);
     for (const d of derived) {
-      if (d.count === count && d.poems >= MIN_POEMS_FOR_STATISTICS && !tuneOfShape.has(shapeOf(d))) tuneOfShape.set(shapeOf(d), title);
+      if (d.count !== count || d.poems < MIN_POEMS_FOR_STATISTICS) continue;
+      const key = sigKey(d.signature);
+      if (!shapes.has(key)) shapes.set(key, []);
+      shapes.get(key).push({ title, d });
     }
   }
+  const tuneOfShape = (d) => ((shapes.get(sigKey(d.signature)) || []).find((s) => hasShapeOf(d, s.d)) || {}).title;
   const filed = [];
   const kept = tunes.map(([title, derived]) => {
     const main = principalLength(derived);
     const rare = !commonTitles.has(title) && derived.reduce((n, d) => n + d.poems, 0) < RARE_TITLE;
     const tuneOf = (d) => {
-      const tune = tuneOfShape.get(shapeOf(d));
+      const tune = tuneOfShape(d);
       const misnamed = tune && tune !== title && (rare || (d.poems <= FEW_FOR_OWN_SHAPE && d.count !== main.count));
       return misnamed ? tune : null;
     };
