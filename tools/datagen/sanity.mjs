@@ -91,7 +91,7 @@ const ascii = /[\x00-\x7f]/;
 for (const g of [...cilin, ...pingshui]) {
   expect(!ascii.test(g.simplified + g.traditional), `no ASCII in the lists of ${g.name}`);
 }
-expect(formats.length === 144, '144 shi formats');
+expect(formats.length === 160, '160 shi formats');
 expect(hanzi.every((r) => r.level >= 1 && r.level <= 4), 'hanzi levels 1–4');
 expect(fanqie.every((r) => 'abcd'.includes(r.soundLevel)), 'fanqie soundLevel a–d');
 
@@ -103,10 +103,10 @@ const cases = [
   ['月', [18], '六月', 1, true], ['看', [7], '十四寒', 3, false], ['思', [3], '四支', 3, false],
   ['杯', [3], '十灰', 2, false], ['来', [5], '十灰', 2, false], ['家', [10], '六麻', 2, false],
   ['十', [17], '十四缉', 1, true], ['白', [17], '十一陌', 1, true], ['国', [17], '十三职', 1, true],
-  ['花', [10], '六麻', 2, false], ['春', [6], '十一真', 2, false], ['风', [1], '一东', 3, false],
+  ['花', [10], '六麻', 2, false], ['春', [6], '十一真', 2, false], ['风', [1], '一东', 2, false],
   ['外', [3], '九泰', 1, false], ['带', [5], '九泰', 1, false], ['挂', [10], '十卦', 1, false],
   ['涯', [5, 10], '九佳', 2, false], ['元', [7], '十三元', 2, false], ['门', [6], '十三元', 2, false],
-  ['叶', [18], '十六枼', 1, true], ['业', [19], '十六枼', 1, true], ['觉', [8, 16], '三觉', 1, true],
+  ['叶', [18], '十六枼', 1, true], ['业', [19], '十七洽', 1, true], ['觉', [8, 16], '三觉', 1, true],
   // later forms of 廣韻 characters, with only the reading they stand for (潚 is also 屋韻)
   ['潇', [8], '二萧', 2, false], ['瀟', [8], '二萧', 2, false], ['魂', [6], '十三元', 2, false],
 ];
