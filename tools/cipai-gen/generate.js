@@ -18,6 +18,7 @@ const { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies } = require(
 const { buildNameEntries, COMMON } = require('./lib/names');
 const { ADDED_BODIES, MENDS } = require('./lib/standard');
 const { learnUsualTones, WELL_ATTESTED } = require('./lib/rules');
+const { loadCanonical } = require('./lib/canonical');
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -86,10 +87,14 @@ function main() {
   const tonesDir = option('--tones', REPO_DATA);
   const outDir = option('--out', REPO_DATA);
   const poems = loadPoems();
+  const canonical = loadCanonical();
   const tool = option('--tones-tool', path.join(REPO, 'build', 'cipai-tones'));
-  const book = new ToneBook(tool, tonesDir, poems.flatMap((p) => p.sentences.flatMap((s) => s.chars)));
+  const book = new ToneBook(tool, tonesDir, [...poems.flatMap((p) => p.sentences.flatMap((s) => s.chars)), ...canonical.flatMap((p) => p.chars)]);
   const training = poems.filter(usableForDerivation);
-  const derive = (tunePoems) => tunePoems.map(([title, ps]) => [title, deriveTune(title, ps, book, MENDS.filter((m) => m.title === title))]);
+  const derive = (tunePoems) => tunePoems.map(([title, ps]) => {
+    const canon = canonical.filter((p) => p.tune === title);
+    return [title, deriveTune(title, ps, book, MENDS.filter((m) => m.title === title), canon)];
+  });
   const attested = tunesByAttestation(training);
   // A first derivation over the well-attested tunes teaches the usual tones
   // of characters with both tones, which then vote in the derivation proper.

@@ -1,10 +1,11 @@
 'use strict';
 // Bodies of a tune from its poems: poems of one length form a body; a
 // sentence-length signature used by enough of them gets a body of its own.
-const { deriveRules, credit, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
+const { deriveRules, credit, checkVote, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
 const { deriveRhymes, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
 const { subtitle, stanzaBreak } = require('./caption');
 const { sentenceTips } = require('./tips');
+const { admittingTones, unrhymedFeet } = require('./canonical');
 
 // A signature gets a body of its own when at least this share of the poems
 // of its length use it (and at least MIN_POEMS_FOR_STATISTICS poems).
@@ -124,11 +125,29 @@ function yunGroupsOf(rhymes, p) {
   }));
 }
 
-function buildBody(title, draft, book, mend, established) {
+// A canonical poem belongs to a body of its length whose sentences line up
+// with its own and whose closing rhyme has the tone of its own (姜夔's
+// level-rhymed 满江红 is no example of the oblique-rhymed body).
+function isCanonicalOf(poem, signature, codes, book) {
+  if (poem.chars.length !== signature.reduce((a, b) => a + b, 0) || !compatible(poem.signature, signature)) return false;
+  const closing = checkVote(poem.chars[poem.chars.length - 1], book);
+  const level = codes[codes.length - 1] === YUN.PING;
+  return closing === 'either' || (closing === 'level') === level;
+}
+
+// canon: the canonical poems of the tune, which the body admits when they
+// belong to it.
+function buildBody(title, draft, book, mend, established, canon) {
   const { signature } = draft;
+  const count = signature.reduce((a, b) => a + b, 0);
   const poemChars = draft.poems.map(charsOf);
-  const rules = deriveRules(signature, poemChars, book);
-  const rhymes = deriveRhymes(signature, poemChars, book, mend.notFeet, established);
+  const rhymesOf = (notFeet) => deriveRhymes(signature, poemChars, book, notFeet, established);
+  const notFeet = mend.notFeet || [];
+  const derivedRhymes = rhymesOf(notFeet);
+  const own = canon.filter((p) => isCanonicalOf(p, signature, derivedRhymes.codes, book));
+  const rules = admittingTones(deriveRules(signature, poemChars, book), own, book);
+  const unrhymed = unrhymedFeet(signature, derivedRhymes.groups, own, book);
+  const rhymes = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
   const example = exampleOf(draft, rules.flat(), book);
   const tips = sentenceTips(signature, poemChars, rules, rhymes);
@@ -152,20 +171,20 @@ function buildBody(title, draft, book, mend, established) {
     rules: rules.flat(),
     codes: rhymes.codes,
     famous: draft.poems.some((p) => p.famous),
-    count: signature.reduce((a, b) => a + b, 0),
+    count,
   };
 }
 
 // Every body of one tune, the most attested first (a famous poem's body
 // first among equals). A mend applies to the first body of its length.
-function deriveTune(title, poems, book, mends) {
+function deriveTune(title, poems, book, mends, canon = []) {
   const drafts = keptLengths(poems).flatMap(([, group]) => bodiesOfLength(group, book));
   const mended = new Set();
   const build = (d, established) => {
     const count = d.signature.reduce((a, b) => a + b, 0);
     const mend = mended.has(count) ? undefined : mends.find((m) => m.count === count);
     if (mend) mended.add(count);
-    return buildBody(title, d, book, mend || {}, established);
+    return buildBody(title, d, book, mend || {}, established, canon);
   };
   // The established bodies first: their feet confirm those of the others.
   const few = (d) => d.poems.length < FEW_POEMS;

@@ -43,6 +43,9 @@ function rhymesWith(a, b, strictTone) {
   return !strictTone || toneAgrees(a.tone, b.tone);
 }
 
+// Whether two characters rhyme: a part of 词林正韵 or a group of 平水韵 in common.
+const rhymeTogether = (a, b, book) => rhymesWith(endInfo(a, book), endInfo(b, book), false);
+
 function unionFind(n) {
   const parent = [...Array(n).keys()];
   const find = (x) => (parent[x] === x ? x : (parent[x] = find(parent[x])));
@@ -206,4 +209,4 @@ function needsGroups(rhymes) {
   return new Set(rhymes.groups[0].codes).size > 1;
 }
 
-module.exports = { YUN, RHYME_SHARE, FEW_POEMS, REPEAT_SHARE, deriveRhymes, footOffsets, groupLabel, needsGroups };
+module.exports = { YUN, RHYME_SHARE, FEW_POEMS, REPEAT_SHARE, deriveRhymes, footOffsets, rhymeTogether, groupLabel, needsGroups };
