@@ -19,6 +19,7 @@ const { buildNameEntries, COMMON } = require('./lib/names');
 const { ADDED_BODIES, MENDS } = require('./lib/standard');
 const { learnUsualTones, WELL_ATTESTED } = require('./lib/rules');
 const { loadCanonical } = require('./lib/canonical');
+const { withTraditionalSpellings } = require('./lib/traditional');
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -109,7 +110,7 @@ function main() {
   const titles = [...new Set(bodies.map((b) => b.title))];
   fs.mkdirSync(outDir, { recursive: true });
   writeLines(path.join(outDir, 'cipai.json'), 'bodies', bodies.map(withoutEmptyFields));
-  writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems, filed));
+  writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems, filed).map(withTraditionalSpellings));
   console.log(`${bodies.length} bodies of ${titles.length} tunes from ${training.length} poems`);
   console.log(`filed under their tunes: ${filed.map(([t, tune]) => `${t} (${tune})`).join(', ')}`);
   console.log(`positions fixed: ${fixedShares(derived)}; usual tones of ${book.usual.size} characters with both`);
