@@ -1,16 +1,22 @@
 // Compares the rhyme books of a data folder with the printed lists vendored
 // in sources/ (cleaned as the generator cleans them), looking characters up
 // as the checker does: a character is in a group when its simplified or
-// traditional list holds it.
+// traditional list holds it. Also compares the tone the reading chain gives
+// each printed character with the tone the book gives it.
 //
 //   node agreement.mjs [DIR]
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { printedPingshui, printedCilin } from './lib/printed.mjs';
+import { readingChain } from './lib/chain.mjs';
 
 const dir = process.argv[2] ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'data');
-const groups = (name) => JSON.parse(readFileSync(join(dir, name), 'utf8')).groups;
+const read = (name) => JSON.parse(readFileSync(join(dir, name), 'utf8'));
+const groups = (name) => read(name).groups;
+const items = (name) => read(`${name}.json`).items;
+const zhongGuYun = readingChain(Object.fromEntries(
+  ['renamemap', 'fanjian', 'hanzifj', 'fantoqie', 'fanqie'].map((name) => [name, items(name)])));
 
 // character → sorted group indices, over the printed lists or the data file
 function indexOf(lists) {
@@ -50,12 +56,21 @@ function compare(title, printed, file, isLevel, extra) {
     else if (b === 'F') tally.oneForBoth++;
     else tally.opposite++;
   }
+  let chainSame = 0;
+  let chainNone = 0;
+  for (const [ch, book] of printed) {
+    const chain = zhongGuYun(ch);
+    if (chain === toneClass(book, isLevel)) chainSame++;
+    if (chain === '') chainNone++;
+  }
   const n = printed.size;
   console.log(`${title}: ${n} characters`);
   console.log(`  in exactly the book's groups: ${exact} (${percent(exact, n)})`);
   console.log(`  same tone class: ${toneSame} (${percent(toneSame, n)}); both where the book has one tone ` +
     `${tally.bothForOne}, one tone where the book has both ${tally.oneForBoth}, the opposite tone ` +
     `${tally.opposite}, in no group ${tally.missing}`);
+  console.log(`  reading chain gives the book's tone class: ${chainSame} (${percent(chainSame, n)}); ` +
+    `no reading: ${chainNone}`);
   extra?.(printed, file);
 }
 

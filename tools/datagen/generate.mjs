@@ -62,7 +62,7 @@ function main() {
   const { pingshui, cilin, psIndex, unsettled, sources } = buildBooks({
     entries, forms, variants, opencc, fanjian, printedPs: printedPingshui(), printedCi: printedCilin(),
   });
-  const readings = readingsAsPrinted(entries, psIndex);
+  const readings = readingsAsPrinted(entries, psIndex, forms);
 
   const files = [
     ['yun_pingshui.json', about('平水韵, 106 groups in the order 一东 … 十七洽', BOOK_SOURCES), 'groups',

@@ -7,6 +7,7 @@
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { readingChain, verdict } from './lib/chain.mjs';
 
 const dir = process.argv[2] ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'data');
 const read = (name) => JSON.parse(readFileSync(join(dir, name), 'utf8'));
@@ -67,22 +68,11 @@ function shiOk(text) {
 }
 const isFree = (yan, p) => (yan === 5 ? p === 0 || p === 2 : p === 0 || p === 2 || p === 4);
 
-// The Middle Chinese reading chain of the engine.
-function zhongGuYun(ch) {
-  let c = renamemap.find((r) => r.chr === ch)?.fanti ?? ch;
-  c = fanjian.find((r) => r.jianti === c)?.fanti ?? c;
-  const row = hanzifj.find((r) => r.char === c);
-  const heads = row ? [...new Set(hanzifj.filter((r) => r.zitouId === row.zitouId).map((r) => r.char))] : [c];
-  const ids = [], own = [];
-  for (const h of heads) for (const r of fantoqie) if (r.zitou === h) { ids.push(r.fanqieId); if (h === c) own.push(r.fanqieId); }
-  const levels = (own.length ? own : ids).map((id) => fanqie.find((q) => q.id === id)?.soundLevel).filter(Boolean);
-  return verdict(levels.some((l) => l === 'a'), levels.some((l) => l !== 'a'));
-}
+const zhongGuYun = readingChain({ renamemap, fanjian, hanzifj, fantoqie, fanqie });
 function hanziYun(ch) {
   const rows = hanzi.filter((r) => r.char === ch);
   return verdict(rows.some((r) => r.level <= 2), rows.some((r) => r.level > 2));
 }
-const verdict = (p, z) => (p && z ? 'F' : p ? 'P' : z ? 'Z' : '');
 
 // --- the form of the files ---
 expect(cilin.length === 33, '33 groups of 词林正韵');

@@ -149,7 +149,7 @@ export function buildBooks({ entries, forms, variants, opencc, fanjian, printedP
   const cilinGroupsOfPrinted = (ch, r) => {
     const readings = ownEntries(ch).filter((e) => pingshuiGroupOf(e) === r);
     if (readings.length === 0) {
-      if (CILIN_GROUPS_OF_PS[r].length > 1) unsettled.push(ch);
+      if (CILIN_GROUPS_OF_PS[r].length > 1 && !unsettled.includes(ch)) unsettled.push(ch);
       return [DEFAULT_CILIN_GROUP[r]];
     }
     return distinct(readings.flatMap(cilinGroupsOf));
@@ -178,8 +178,13 @@ export function buildBooks({ entries, forms, variants, opencc, fanjian, printedP
 // keeps the readings that fall in its printed rhymes, and gains, for a
 // printed rhyme none of its readings falls in, the 小韻 of that rhyme nearest
 // to its own readings (same initial, then medial, then division): 忘 gains
-// 亡's 武方切 beside 巫放切, 風 loses 諷's 方鳳切.
-export function readingsAsPrinted(entries, psIndex) {
+// 亡's 武方切 beside 巫放切, 風 loses 諷's 方鳳切. A 字頭's printed rhymes
+// include those of its variant forms, which read through it (間 through 閒).
+export function readingsAsPrinted(entries, psIndex, forms) {
+  const printedRhymes = (head) => {
+    const rhymes = [head, ...forms.variantsOf(head)].flatMap((f) => psIndex.get(f) ?? []);
+    return rhymes.length ? [...new Set(rhymes)] : undefined;
+  };
   const xiaoyunByRhyme = new Map();
   for (const e of entries) {
     const r = pingshuiGroupOf(e);
@@ -207,7 +212,7 @@ export function readingsAsPrinted(entries, psIndex) {
   const dropped = new Set();
   const gained = new Map();
   for (const [head, own] of byHead) {
-    const rhymes = psIndex.get(head);
+    const rhymes = printedRhymes(head);
     if (!rhymes) continue;
     const kept = own.filter((e) => rhymes.includes(pingshuiGroupOf(e)));
     for (const e of own) if (!kept.includes(e)) dropped.add(e);

@@ -20,6 +20,7 @@ const MISPLACED = new Map([
   ['十三阮', '僊'], // 仙韻 only
   ['七虞', '喻'], // 遇韻 only
   ['十五合', '業鄴脅胠怯抾袷跲笈腌劫衱浥裛'], // 業韻 tail, listed again under 十六葉 / 十七洽
+  ['十四缉', '龍'], // 十拾什龍及: a slip for 襲, which the rhyme lists further on
 ]);
 
 // Characters of a list in order, each once.
