@@ -224,14 +224,17 @@ function hasShapeOf(d, e) {
 // that share sentence lengths alone keep their bodies (醉公子 and 生查子).
 // tunes: [title, derived bodies] pairs, as deriveTune gives them. Returns
 // the tunes left and the filed titles as [title, tune] pairs.
-const FEW_FOR_OWN_SHAPE = 2;
+const FEW_FOR_OWN_SHAPE = 4;
 const RARE_TITLE = 10;
+// A tune this many poems use at its principal length counts as common here,
+// listed among the common titles or not (鹊桥仙).
+const WIDELY_USED = 50;
 
 function fileShapesUnderTheirTunes(tunes, commonTitles) {
   const shapes = new Map();
   for (const [title, derived] of tunes) {
-    if (!commonTitles.has(title)) continue;
-    const { count } = principalLength(derived);
+    const { count, poems } = principalLength(derived);
+    if (!commonTitles.has(title) && poems < WIDELY_USED) continue;
     for (const d of derived) {
       if (d.count !== count || d.poems < MIN_POEMS_FOR_STATISTICS) continue;
       const key = sigKey(d.signature);
