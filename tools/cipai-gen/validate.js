@@ -16,7 +16,7 @@ const path = require('path');
 const { loadPoems, UNKNOWN_TUNE } = require('./lib/corpus');
 
 const REPO = path.resolve(__dirname, '..', '..');
-const TARGETS = { lengthFit: 0.9, credit90OfFitting: 0.85, top5: 0.9 };
+const TARGETS = { lengthFit: 0.9, credit90OfFitting: 0.9, top1: 0.85, top5: 0.9 };
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -77,7 +77,7 @@ function report(results) {
     lines.push(`  length fits       ${share(fitting.length, rs.length)}   (target ${TARGETS.lengthFit * 100}%)`);
     lines.push(`  credit >= 90      ${share(count(fitting, 'credit90'), fitting.length)} of fitting   (target ${TARGETS.credit90OfFitting * 100}%)`);
     lines.push(`  rhymes consistent ${share(count(fitting, 'rhymeOk'), fitting.length)} of fitting`);
-    lines.push(`  match top-1       ${share(count(rs, 'top1'), rs.length)}; of fitting ${share(count(fitting, 'top1'), fitting.length)}`);
+    lines.push(`  match top-1       ${share(count(rs, 'top1'), rs.length)}; of fitting ${share(count(fitting, 'top1'), fitting.length)}   (target ${TARGETS.top1 * 100}%)`);
     lines.push(`  match top-5       ${share(count(rs, 'top5'), rs.length)}; of fitting ${share(count(fitting, 'top5'), fitting.length)}   (target ${TARGETS.top5 * 100}%)`);
   };
   table('held-out poems of known tune', results.map((x) => x.r));
