@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "ci_engine.h"
+#include "batch_engine.h"
 
 namespace {
 
@@ -22,15 +22,8 @@ std::string matchedTitles(const ci::VerifyResult& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: cipai-check DATA_DIR < poems.tsv\n";
-        return 2;
-    }
     ci::Engine engine;
-    if (!engine.load(argv[1])) {
-        std::cerr << "data did not load from " << argv[1] << "\n";
-        return 1;
-    }
+    if (const int status = loadDataFolder(argc, argv, "cipai-check DATA_DIR < poems.tsv", engine)) return status;
     std::string line;
     while (std::getline(std::cin, line)) {
         const std::size_t tab = line.find('\t');

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ci_engine.h"
+#include "batch_engine.h"
 
 namespace {
 
@@ -31,15 +31,8 @@ int toneCode(const ci::Engine& engine, const std::string& ch) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: cipai-tones DATA_DIR < characters\n";
-        return 2;
-    }
     ci::Engine engine;
-    if (!engine.load(argv[1])) {
-        std::cerr << "data did not load from " << argv[1] << "\n";
-        return 1;
-    }
+    if (const int status = loadDataFolder(argc, argv, "cipai-tones DATA_DIR < characters", engine)) return status;
     std::string ch;
     while (std::getline(std::cin, ch)) {
         std::vector<std::int32_t> cilin, pingshui;
