@@ -67,6 +67,4 @@ class ToneBook {
   }
 }
 
-const hasBothTones = (code) => code === TONE.BOTH || code === TONE.FB_BOTH;
-
-module.exports = { ToneBook, TONE, partOf, isLevelGroup, isEnteringGroup, hasBothTones };
+module.exports = { ToneBook, TONE, partOf, isLevelGroup, isEnteringGroup };

@@ -28,4 +28,4 @@ function withTraditionalSpellings(entry) {
   };
 }
 
-module.exports = { withTraditionalSpellings, toTraditional };
+module.exports = { withTraditionalSpellings };
