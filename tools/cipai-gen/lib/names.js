@@ -91,13 +91,19 @@ const KNOWN_OTHER_NAMES = {
 // The corpus's mark of a poem whose tune name is lost.
 const UNKNOWN_TUNE = '失调名';
 
+// Pieces of a court entertainment's programme, not tunes: the address
+// (致语, 乐语, 念语), the recited verse (口号) and the calls that lead the
+// dancers in and out (勾队, 放队, 遣队). 王义山's 乐语 are 蝶恋花 and others
+// under the programme's heading.
+const NOT_TUNES = ['乐语', '致语', '念语', '口号', '勾队', '放队', '遣队'];
+
 // Corpus names that are not tune names. Labels: 自度曲 (a tune of the
 // poet's own making: 琵琶仙・自度曲), 琴调 (the qin mode: 琴调相思引 is
 // 相思引), 小品 (a short piece: 醉吟商小品・小品); the tune is the name beside
 // the label, and a poem with a label alone has no tune name. Titles of one
 // piece: 西湖念语 (the prose preface to 欧阳修's West Lake 采桑子), 秋日田父辞
 // (the title of 高翥's poem).
-const NOT_TUNE_NAMES = new Set(['自度曲', '琴调', '小品', '西湖念语', '秋日田父辞']);
+const NOT_TUNE_NAMES = new Set(['自度曲', '琴调', '小品', '西湖念语', '秋日田父辞', ...NOT_TUNES]);
 
 // Names the corpus cut short to their first character, restored from the
 // poets' titles; no tune name has one character, so any other such name (红)
@@ -179,8 +185,9 @@ function principalLengths(poems) {
 }
 
 // One name entry per tune title that has bodies. Other names come from the
-// corpus (most used first) and from the well-known names of common tunes.
-function buildNameEntries(titles, poems) {
+// corpus (most used first), from the well-known names of common tunes, and
+// from the titles filed under a tune (filed: [title, tune] pairs).
+function buildNameEntries(titles, poems, filed) {
   const corpusNames = new Map();
   for (const p of poems) {
     for (const name of p.names) {
@@ -195,7 +202,8 @@ function buildNameEntries(titles, poems) {
       .sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1))
       .map(([name]) => name);
     const known = KNOWN_OTHER_NAMES[title] || [];
-    const all = [...new Set([...known.slice(0, 1), ...fromCorpus, ...known])].filter((n) => n !== title);
+    const filedHere = filed.filter(([, tune]) => tune === title).map(([name]) => name);
+    const all = [...new Set([...known.slice(0, 1), ...fromCorpus, ...known, ...filedHere])].filter((n) => n !== title);
     return {
       title,
       other: all[0] || '',
