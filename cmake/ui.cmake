@@ -37,6 +37,7 @@ if(QORV_BUILD_UI AND TARGET qorv-server_web_res)
   file(GLOB_RECURSE QORV_UI_INPUTS CONFIGURE_DEPENDS
     ${QORV_UI_SOURCE}/src/* ${QORV_UI_SOURCE}/public/*)
   list(APPEND QORV_UI_INPUTS
+    ${CMAKE_SOURCE_DIR}/tools/ci-lists/ci-lists.json
     ${QORV_UI_SOURCE}/index.html ${QORV_UI_SOURCE}/vite.config.ts
     ${QORV_UI_SOURCE}/tsconfig.json ${QORV_UI_SOURCE}/tsconfig.node.json)
 
