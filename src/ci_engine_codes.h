@@ -49,8 +49,9 @@ constexpr std::int32_t kRhymeChong = 8;     // 重韵
 constexpr std::int32_t kRhymeTypeCount = 9;
 
 // The tone of a character of a shi line as two flags, and the demand of a
-// shi pattern position (where 0 leaves it free and 3 is not used).
+// shi pattern position (which never asks for both).
 constexpr std::int32_t kShiUnknown = 0;
+constexpr std::int32_t kShiFree = 0;  // as a demand: either tone
 constexpr std::int32_t kShiOblique = 1;
 constexpr std::int32_t kShiLevel = 2;
 constexpr std::int32_t kShiBoth = 3;

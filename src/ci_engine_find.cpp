@@ -78,16 +78,6 @@ std::string signString(const std::vector<std::uint8_t>& tones) {
     return signs;
 }
 
-std::uint8_t ruleAt(const Sentence& sentence, std::int64_t position) {
-    return position >= 0 && position < static_cast<std::int64_t>(sentence.rule.size())
-               ? sentence.rule[position]
-               : kRuleNone;
-}
-
-std::int32_t rhymeTypeOf(const Sentence& sentence) {
-    return ruleAt(sentence, sentence.num);
-}
-
 SentenceShapes::Rhymes scanRhymes(const Body& body) {
     SentenceShapes::Rhymes scan;
     for (const Sentence& sentence : body.sentences) {

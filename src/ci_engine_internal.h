@@ -23,6 +23,14 @@ std::size_t utf8_char_length(const std::string& text, std::size_t pos);
 // A rhyme group's character list without blanks and bracketed notes.
 std::string YunSearchable(const std::string& list);
 
+struct Sentence;
+
+// A sentence's rule code at a position; a position past its rule list
+// demands nothing.
+std::uint8_t ruleAt(const Sentence& sentence, std::int64_t position);
+// A sentence's rhyme type: the byte after its rule codes, none without it.
+std::int32_t rhymeTypeOf(const Sentence& sentence);
+
 // Display of rule, tone and rhyme codes.
 std::string ruleSign(std::uint8_t code);
 std::string actualSign(std::uint8_t tone, std::uint8_t rule);

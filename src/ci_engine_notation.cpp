@@ -1,10 +1,20 @@
-// Display glyphs and names of rule codes, character tone codes, rhyme-type
-// codes and the parts of 词林正韵.
+// A sentence's rule codes and rhyme type, and the display glyphs and names
+// of rule codes, character tone codes, rhyme-type codes and the parts of
+// 词林正韵.
 #include <array>
 
+#include "ci_engine.h"
 #include "ci_engine_internal.h"
 
 namespace ci {
+
+std::uint8_t ruleAt(const Sentence& sentence, std::int64_t position) {
+    return position >= 0 && position < static_cast<std::int64_t>(sentence.rule.size())
+               ? sentence.rule[static_cast<std::size_t>(position)]
+               : kRuleNone;
+}
+
+std::int32_t rhymeTypeOf(const Sentence& sentence) { return ruleAt(sentence, sentence.num); }
 
 std::string ruleSign(std::uint8_t code) {
     switch (code) {

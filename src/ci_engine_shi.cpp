@@ -115,7 +115,7 @@ std::uint8_t positionMatches(const std::vector<std::int32_t>& row, std::size_t p
 
 void fillNeedAndMatch(ShiLine& line, const std::vector<std::int32_t>& row, std::int32_t yan) {
     for (std::size_t p = 0; p < row.size(); ++p) {
-        line.need.push_back(isFreePosition(yan, p) ? kShiUnknown : row[p]);
+        line.need.push_back(isFreePosition(yan, p) ? kShiFree : row[p]);
         line.match.push_back(positionMatches(row, p, line.tones, yan));
     }
 }

@@ -21,17 +21,6 @@ using SentenceDetail = BodyResult::SentenceDetail;
 
 constexpr std::size_t kMatchLimit = 5;
 
-// Rule code at position k; positions past a short rule list demand nothing.
-std::uint8_t ruleAt(const Sentence& sentence, std::int64_t k) {
-    return k < static_cast<std::int64_t>(sentence.rule.size()) ? sentence.rule[k] : kRuleNone;
-}
-
-// The rhyme-type byte that follows the sentence's rule codes, 0 when absent.
-std::int32_t rhymeTypeOf(const Sentence& sentence) {
-    const bool present = sentence.num >= 0 && static_cast<std::size_t>(sentence.num) < sentence.rule.size();
-    return present ? sentence.rule[sentence.num] : kRhymeNone;
-}
-
 bool isFreePosition(std::uint8_t rule) {
     return rule == kRuleFreeOblique || rule == kRuleFreeLevel;
 }
