@@ -165,6 +165,7 @@ TEST_F(Loop, EveryReplyCarriesTheFixedHeader) {
                   "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
 }
 
+// Kept on purpose: a reply depends on the path alone, so every method gets what GET gets.
 TEST_F(Loop, AnyMethodIsServedAlike) {
     std::string get = Get(port(), "/api/ci/ping");
     for (const char* method : {"POST", "PUT", "HEAD", "BREW"})
@@ -199,6 +200,7 @@ TEST_F(Loop, BodyArrivingAfterTheHeaderIsWaitedFor) {
     EXPECT_NE(BodyOf(reply).find("\"code\":0"), std::string::npos) << reply;
 }
 
+// Kept on purpose: a spelling other than the two that clients send is not read, and no body is waited for.
 TEST_F(Loop, UnrecognisedOrNegativeLengthServesWhatCameWithTheHeader) {
     for (const char* header : {"CONTENT-LENGTH: 12", "Content-Length: -1"}) {
         int fd = Connect(port());

@@ -1,18 +1,9 @@
 'use strict';
 // Tune titles and their other names. The corpus writes "A・B" when a poem
 // carries the name A of the tune B: B is the tune, A one of its other names.
+const { COMMON_TITLES, isHan } = require('./engine-lists');
 
-// The common tunes, in the order the tune finder lists them.
-const COMMON_TITLES = [
-  '江城子', '水调歌头', '念奴娇', '沁园春', '满江红', '浣溪沙', '蝶恋花', '临江仙', '菩萨蛮', '鹧鸪天',
-  '西江月', '清平乐', '虞美人', '卜算子', '青玉案', '定风波', '如梦令', '一剪梅', '醉花阴', '点绛唇',
-  '南乡子', '相见欢', '渔家傲', '踏莎行', '忆江南', '望江南', '长相思', '采桑子', '木兰花', '玉楼春',
-  '声声慢', '雨霖铃', '八声甘州', '扬州慢', '苏幕遮', '少年游', '破阵子', '诉衷情', '生查子', '更漏子',
-  '谒金门', '天仙子', '风入松', '唐多令', '小重山', '高阳台', '解语花', '疏影', '暗香', '齐天乐',
-  '贺新郎', '摸鱼儿', '烛影摇红', '眼儿媚', '千秋岁', '乌夜啼', '减字木兰花', '阮郎归', '朝中措', '画堂春',
-  '武陵春', '醉花间', '应天长', '桂枝香', '水龙吟', '永遇乐', '望海潮', '兰陵王', '玉漏迟', '粉蝶儿',
-  '女冠子', '酒泉子', '醉太平', '河传', '杨柳枝', '竹枝', '浪淘沙', '忆王孙', '木兰花慢', '风流子',
-];
+// The common tunes, which the tune finder may list first.
 const COMMON = new Set(COMMON_TITLES);
 
 // Well-known other names of the common tunes (the first is the one shown
@@ -114,14 +105,22 @@ const SHORTENED = new Map([
   ['凌', '凌歊'],
 ]);
 
-const isPlainName = (name) => /^[\u4000-\u9fff]+$/u.test(name);
+const isPlainName = (name) => name !== '' && [...name].every(isHan);
+
+// The characters after the last one that is not Chinese.
+function hanTail(name) {
+  const chars = [...name];
+  let start = chars.length;
+  while (start > 0 && isHan(chars[start - 1])) start--;
+  return chars.slice(start).join('');
+}
 
 // A name holding quotation marks, placeholders or other signs is the tune
 // written after the last of them when the corpus uses that as a name of its
 // own (“僮至”念奴娇 is 念奴娇); else it names no tune (□□□).
 function repairedName(name, plainNames) {
-  const tail = /[\u4000-\u9fff]+$/u.exec(name);
-  const tune = isPlainName(name) ? name : tail && plainNames.has(tail[0]) ? tail[0] : '';
+  const tail = hanTail(name);
+  const tune = isPlainName(name) ? name : tail && plainNames.has(tail) ? tail : '';
   return [...tune].length === 1 ? SHORTENED.get(tune) || '' : tune;
 }
 
