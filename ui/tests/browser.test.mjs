@@ -456,6 +456,12 @@ describe('the interface as poets use it', () => {
       await page.getByTestId('text').fill('白日依山尽，绿河入海流。欲穷千里目，更上一层楼。')
       await page.getByTestId('submit').click()
       await page.getByTestId('shi-verdict').getByText(/^第2句犯孤平/).waitFor()
+
+      // Three lines are no regulated form at all: the check stops, and says the poem may be ancient-style.
+      await page.getByTestId('text').fill('床前明月光，疑是地上霜。举头望明月。')
+      await page.getByTestId('submit').click()
+      await page.getByTestId('shi-read-as').waitFor()
+      await page.getByTestId('shi-ancient').getByText('古体诗').waitFor()
     })
   })
 
