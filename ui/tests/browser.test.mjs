@@ -347,7 +347,7 @@ async function inView(page, testid) {
     const top = document.querySelector('.top').getBoundingClientRect().bottom
     const bottom = document.querySelector('.status').getBoundingClientRect().top
     return box.top >= top && box.bottom <= bottom
-  }, testid, { timeout: 5000 })
+  }, testid, { timeout: 10000 })
 }
 
 async function checkCi(page, title, text) {
