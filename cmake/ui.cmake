@@ -59,6 +59,6 @@ if(QORV_BUILD_UI AND TARGET qorv-server_web_res)
     set_tests_properties(ui_browser PROPERTIES
       LABELS ui
       TIMEOUT 300
-      ENVIRONMENT "QORV_SERVER=$<TARGET_FILE:qorv-server>;QORV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/fixtures/basic;QORV_SCREENS=${CMAKE_BINARY_DIR}/ui-screens")
+      ENVIRONMENT "QORV_SERVER=$<TARGET_FILE:qorv-server>;QORV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/fixtures/basic;QORV_REAL_DATA=${CMAKE_SOURCE_DIR}/data;QORV_SCREENS=${CMAKE_BINARY_DIR}/ui-screens")
   endif()
 endif()

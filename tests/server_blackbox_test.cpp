@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "server_harness.h"
@@ -97,6 +98,25 @@ TEST(StartUp, PortInUseFallsBackToAFreePort) {
               std::string::npos);
     EXPECT_NE(s.port(), taken);
     close(holder);
+}
+
+// The program closes every connection itself, so its port is left in
+// TIME-WAIT; a restart on that port must still bind it at once, and only one
+// running program may hold it.
+TEST(StartUp, RestartTakesTheSamePortAtOnceButASecondProgramDoesNot) {
+    auto first = std::make_unique<Server>(kTestUi, std::vector<std::string>{"0", kData, kWebRoot, "--no-browser"});
+    const int port = first->port();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(Get(port, "/api/ci/ping"), "");
+    first.reset();
+
+    Server again(kTestUi, {std::to_string(port), kData, kWebRoot, "--no-browser"});
+    EXPECT_EQ(again.port(), port);
+    EXPECT_EQ(again.WaitForOutput("").find("[warn]"), std::string::npos);
+    EXPECT_NE(Get(port, "/api/ci/ping"), "");
+
+    Server second(kTestUi, {std::to_string(port), kData, kWebRoot, "--no-browser"});
+    EXPECT_NE(second.WaitForOutput("").find("[warn] 端口 " + std::to_string(port) + " 已被占用"), std::string::npos);
+    EXPECT_NE(second.port(), port);
 }
 
 // The data folder is searched beside the program, in the working folder and

@@ -10,8 +10,8 @@ export function ruleMeaning(glyph: string): string {
   switch (glyph) {
     case '●': return '仄'
     case '○': return '平'
-    case '◎': return '可平可仄'
-    case '⊙': return '可平可仄'
+    case '◎': return '可平可仄（谱本作仄）'
+    case '⊙': return '可平可仄（谱本作平）'
     default: return '不明'
   }
 }
