@@ -326,6 +326,8 @@ const sizes = [{ width: 1366, height: 768 }, { width: 390, height: 844 }]
 const huanxisha = '一曲新词酒一杯，去年天气旧亭台。夕阳西下几时回？\n无可奈何花落去，似曾相识燕归来。小园香径独徘徊。'
 const niannujiao = '大江东去，浪淘尽，千古风流人物。故垒西边，人道是，三国周郎赤壁。乱石穿空，惊涛拍岸，卷起千堆雪。江山如画，一时多少豪杰。\n'
   + '遥想公瑾当年，小乔初嫁了，雄姿英发。羽扇纶巾，谈笑间，樯橹灰飞烟灭。故国神游，多情应笑我，早生华发。人生如梦，一尊还酹江月。'
+const qinyuanchunShort = '北国风光，千里冰封，万里飘。望长城内外，惟余莽莽；大河上下，顿失滔滔。山舞银蛇，原驰蜡象，欲与天公试比高。'
+  + '须晴日，看红装素裹，分外妖娆。江山如此多娇，引无数英雄竞折腰。惜秦皇汉武，略输文采；唐宗宋祖，稍逊风骚。一代天骄，成吉思汗，只识弯弓射大雕。俱往矣，数风流人物，还看今朝。'
 const jingyesi = '床前明月光，疑是地上霜。举头望明月，低头思故乡。'
 const chunwang = '国破山河在，城春草木深。感时花溅泪，恨别鸟惊心。烽火连三月，家书抵万金。白头搔更短，浑欲不胜簪。'
 
@@ -401,12 +403,15 @@ describe('the interface as poets use it', () => {
 
   test('the length help compares the text with the principal body whenever their lengths differ', async (t) => {
     await eachSize(t, 'ci', async (page) => {
-      // One character short of the principal body of 42, and as long as a rarer body of 41, which is checked.
-      await checkCi(page, '浣溪沙', huanxisha.slice(1))
+      // 沁园春·雪 one character short of the principal body of 114, and as long as a rarer body of 113, which is checked.
+      await checkCi(page, '沁园春', qinyuanchunShort)
       await page.getByTestId('ci-verdict').waitFor()
       const help = await page.getByTestId('length-help').innerText()
-      assert.match(help, /正文 41 字，此调正体.*为 42 字/)
-      assert.match(help, /第一句起不合：你写 曲新词酒一杯（6 字），\s*谱中此处为 \S+（7 字）/)
+      assert.match(help, /正文 113 字，此调正体.*为 114 字/)
+      assert.match(help, /你写 万里飘（3 字），\s*谱中此处为 \S+（4 字）/)
+      // No body of the text's length: the help alone names the short sentence.
+      await checkCi(page, '浣溪沙', huanxisha.slice(1))
+      assert.match(await page.getByTestId('length-help').innerText(), /第一句起不合：你写 曲新词酒一杯（6 字），\s*谱中此处为 \S+（7 字）/)
       // The principal body's own length needs no help.
       await checkCi(page, '浣溪沙', huanxisha)
       await page.getByTestId('ci-verdict').waitFor()
@@ -423,7 +428,8 @@ describe('the interface as poets use it', () => {
       const first = tunes.first()
       assert.match(await first.innerText(), /常用/)
       assert.match(await first.getByTestId('find-share').first().innerText(), /2\/2 句/)
-      const leading = (await tunes.allInnerTexts()).slice(0, 3).join('\n')
+      // 竹枝, 杨柳枝 and the early 浪淘沙 hold two seven-character lines in four, and come before it.
+      const leading = (await tunes.allInnerTexts()).slice(0, 4).join('\n')
       assert.match(leading, /浣溪沙/)
       await page.screenshot({ path: join(screens, `find-${size}.png`) })
 
