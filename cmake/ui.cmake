@@ -37,6 +37,7 @@ if(QORV_BUILD_UI AND TARGET qorv-server_web_res)
   file(GLOB_RECURSE QORV_UI_INPUTS CONFIGURE_DEPENDS
     ${QORV_UI_SOURCE}/src/* ${QORV_UI_SOURCE}/public/*)
   list(APPEND QORV_UI_INPUTS
+    ${CMAKE_SOURCE_DIR}/tools/ci-lists/ci-lists.json
     ${QORV_UI_SOURCE}/index.html ${QORV_UI_SOURCE}/vite.config.ts
     ${QORV_UI_SOURCE}/tsconfig.json ${QORV_UI_SOURCE}/tsconfig.node.json)
 
@@ -56,7 +57,8 @@ if(QORV_BUILD_UI AND TARGET qorv-server_web_res)
     add_test(NAME ui_browser
       COMMAND ${QORV_NODE} --test --test-reporter=spec ${QORV_UI_SOURCE}/tests/browser.test.mjs)
     set_tests_properties(ui_browser PROPERTIES
+      LABELS ui
       TIMEOUT 300
-      ENVIRONMENT "QORV_SERVER=$<TARGET_FILE:qorv-server>;QORV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/fixtures/basic;QORV_SCREENS=${CMAKE_BINARY_DIR}/ui-screens")
+      ENVIRONMENT "QORV_SERVER=$<TARGET_FILE:qorv-server>;QORV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/fixtures/basic;QORV_REAL_DATA=${CMAKE_SOURCE_DIR}/data;QORV_SCREENS=${CMAKE_BINARY_DIR}/ui-screens")
   endif()
 endif()

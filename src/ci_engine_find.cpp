@@ -10,30 +10,10 @@
 #include <map>
 #include <iterator>
 #include <string>
-#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace ci {
-
-bool isCommonTitle(const std::string& title) {
-    static const char* const kList[] = {
-        "江城子", "水调歌头", "念奴娇", "沁园春", "满江红", "浣溪沙", "蝶恋花", "临江仙",
-        "菩萨蛮", "鹧鸪天", "西江月", "清平乐", "虞美人", "卜算子", "青玉案", "定风波",
-        "如梦令", "一剪梅", "醉花阴", "点绛唇", "南乡子", "相见欢", "渔家傲", "踏莎行",
-        "忆江南", "望江南", "长相思", "采桑子", "木兰花", "玉楼春", "声声慢", "雨霖铃",
-        "八声甘州", "扬州慢", "苏幕遮", "少年游", "破阵子", "诉衷情", "生查子", "更漏子",
-        "谒金门", "天仙子", "风入松", "唐多令", "小重山", "高阳台", "解语花", "疏影",
-        "暗香", "齐天乐", "贺新郎", "摸鱼儿", "烛影摇红", "眼儿媚", "千秋岁", "乌夜啼",
-        "减字木兰花", "阮郎归", "朝中措", "画堂春", "武陵春", "醉花间", "应天长", "桂枝香",
-        "水龙吟", "永遇乐", "望海潮", "兰陵王", "玉漏迟", "粉蝶儿", "女冠子", "酒泉子",
-        "醉太平", "河传", "杨柳枝", "竹枝", "浪淘沙", "忆王孙", "木兰花慢", "风流子",
-        nullptr};
-    // Every accepted body asks, so the list is hashed once.
-    static const std::unordered_set<std::string_view> kTitles(std::begin(kList), std::end(kList) - 1);
-    return kTitles.count(title) != 0;
-}
 
 namespace {
 
@@ -98,24 +78,14 @@ std::string signString(const std::vector<std::uint8_t>& tones) {
     return signs;
 }
 
-std::uint8_t ruleAt(const Sentence& sentence, std::int64_t position) {
-    return position >= 0 && position < static_cast<std::int64_t>(sentence.rule.size())
-               ? sentence.rule[position]
-               : 0;
-}
-
-std::int32_t rhymeTypeOf(const Sentence& sentence) {
-    return ruleAt(sentence, sentence.num);
-}
-
 SentenceShapes::Rhymes scanRhymes(const Body& body) {
     SentenceShapes::Rhymes scan;
     for (const Sentence& sentence : body.sentences) {
         const std::int32_t type = rhymeTypeOf(sentence);
-        if (type != 0) ++scan.rhymed;
-        scan.level = scan.level || type == 2;
-        scan.oblique = scan.oblique || type == 1;
-        scan.change = scan.change || type == 7;
+        if (type != kRhymeNone) ++scan.rhymed;
+        scan.level = scan.level || type == kRhymeLevel;
+        scan.oblique = scan.oblique || type == kRhymeOblique;
+        scan.change = scan.change || type == kRhymeChange;
     }
     return scan;
 }
@@ -174,7 +144,7 @@ std::string ruleMarks(const Sentence& sentence) {
     std::string marks;
     for (std::int64_t j = 0; j < ruled; ++j) {
         const std::uint8_t rule = sentence.rule[j];
-        marks += rule == 1 || rule == 2 ? static_cast<char>('0' + rule) : '0';
+        marks += rule == kRuleOblique || rule == kRuleLevel ? static_cast<char>('0' + rule) : '0';
     }
     marks.erase(marks.find_last_not_of('0') + 1);
     return marks;
@@ -185,9 +155,8 @@ std::string ruleMarks(const Sentence& sentence) {
 bool sentenceFits(const InputSentence& input, const SentenceShapes::Pattern& target) {
     if (static_cast<std::int64_t>(input.tones.size()) != target.num) return false;
     for (std::size_t j = 0; j < target.marks.size(); ++j) {
-        const std::uint8_t tone = input.tones[j];
-        if (target.marks[j] == '1' && (tone == 2 || tone == 6)) return false;
-        if (target.marks[j] == '2' && (tone == 1 || tone == 7) && !input.entering[j]) return false;
+        const auto rule = static_cast<std::uint8_t>(target.marks[j] - '0');
+        if (toneClashes(input.tones[j], rule) && !(rule == kRuleLevel && input.entering[j])) return false;
     }
     return true;
 }

@@ -2,10 +2,13 @@
 // public face.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "ci_engine_codes.h"
 
 namespace ci {
 
@@ -17,15 +20,16 @@ void shi_char_at(const std::string& text, std::uint64_t n, std::string& out);
 // Byte length of the character that starts at pos (pos < text.size()).
 std::size_t utf8_char_length(const std::string& text, std::size_t pos);
 
-// The ci checks count a character when it lies in U+4000 to U+9FFF: three
-// bytes with a lead byte 0xE4 to 0xE9.
-bool isCiHanzi(const std::string& ch);
-
 // A rhyme group's character list without blanks and bracketed notes.
 std::string YunSearchable(const std::string& list);
 
-// A 词林正韵 group index names the level half of its part (parts 1 to 14).
-bool cilinGroupIsLevel(std::int32_t index);
+struct Sentence;
+
+// A sentence's rule code at a position; a position past its rule list
+// demands nothing.
+std::uint8_t ruleAt(const Sentence& sentence, std::int64_t position);
+// A sentence's rhyme type: the byte after its rule codes, none without it.
+std::int32_t rhymeTypeOf(const Sentence& sentence);
 
 // Display of rule, tone and rhyme codes.
 std::string ruleSign(std::uint8_t code);
@@ -33,7 +37,8 @@ std::string actualSign(std::uint8_t tone, std::uint8_t rule);
 std::string yunTypeName(std::int32_t code);
 std::string buFolder(std::int32_t part);
 
-// Whether a tune title is one of the widely written tunes.
+// The widely written tunes, which the tune finder may list first.
+extern const std::array<const char*, 80> kCommonTitles;
 bool isCommonTitle(const std::string& title);
 
 }  // namespace ci

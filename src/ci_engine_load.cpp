@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include "ci_engine.h"
+#include "ci_engine_codes.h"
 #include "ci_engine_lookup.h"
 #include "platform.h"
 
@@ -72,8 +73,6 @@ const char* const kPsNames[106] = {
     "一屋", "二沃", "三觉", "四质", "五物", "六月", "七曷", "八黠", "九屑", "十药",
     "十一陌", "十二锡", "十三职", "十四缉", "十五合", "十六枼", "十七洽",
 };
-
-const std::size_t kCilinGroupCount = 33;
 
 // The whole file by its UTF-8 path, through the platform layer, which turns
 // the path into the form the system takes.
@@ -232,14 +231,14 @@ HanziEntry takeHanziEntry(const Json::Value& v) {
 std::vector<YunGroup> takeCilinGroups(const Json::Value& list) {
     std::vector<YunGroup> groups;
     if (!list.isArray()) return groups;
-    for (Json::ArrayIndex i = 0; i < list.size() && i < kCilinGroupCount; ++i) {
+    for (Json::ArrayIndex i = 0; i < list.size() && i < static_cast<Json::ArrayIndex>(kCilinGroupCount); ++i) {
         YunGroup g;
         g.simplified = takeText(field(list[i], "simplified"));
         g.traditional = takeText(field(list[i], "traditional"));
         g.folder = yunLabels[i].folder;
         g.label = yunLabels[i].label;
-        g.bu = i < 28 ? static_cast<std::int32_t>(i / 2 + 1) : static_cast<std::int32_t>(i - 13);
-        g.ru = i > 27;
+        g.bu = cilinPartOf(static_cast<std::int32_t>(i));
+        g.ru = cilinGroupIsEntering(static_cast<std::int32_t>(i));
         groups.push_back(g);
     }
     return groups;

@@ -1,41 +1,52 @@
-// Display glyphs and names of rule codes, character tone codes, rhyme-type
-// codes and the parts of 词林正韵.
+// A sentence's rule codes and rhyme type, and the display glyphs and names
+// of rule codes, character tone codes, rhyme-type codes and the parts of
+// 词林正韵.
 #include <array>
 
+#include "ci_engine.h"
 #include "ci_engine_internal.h"
 
 namespace ci {
 
+std::uint8_t ruleAt(const Sentence& sentence, std::int64_t position) {
+    return position >= 0 && position < static_cast<std::int64_t>(sentence.rule.size())
+               ? sentence.rule[static_cast<std::size_t>(position)]
+               : kRuleNone;
+}
+
+std::int32_t rhymeTypeOf(const Sentence& sentence) { return ruleAt(sentence, sentence.num); }
+
 std::string ruleSign(std::uint8_t code) {
     switch (code) {
-        case 1: return "●";
-        case 2: return "○";
-        case 3: return "◎";
-        case 4: return "⊙";
+        case kRuleOblique: return "●";
+        case kRuleLevel: return "○";
+        case kRuleFreeOblique: return "◎";
+        case kRuleFreeLevel: return "⊙";
         default: return "?";
     }
 }
 
 std::string actualSign(std::uint8_t tone, std::uint8_t rule) {
     switch (tone) {
-        case 1:
-        case 7: return "●";
-        case 2:
-        case 6: return "○";
-        case 3: return "◎";
-        case 4: return "⊙";
-        case 5:
-        case 8:
+        case kToneCilinOblique:
+        case kToneFallbackOblique: return "●";
+        case kToneCilinLevel:
+        case kToneFallbackLevel: return "○";
+        // No character has the codes 3 and 4; they show as the free rules.
+        case kRuleFreeOblique: return "◎";
+        case kRuleFreeLevel: return "⊙";
+        case kToneCilinBoth:
+        case kToneFallbackBoth:
             // A character with both tones is shown as the tone its position asks for.
-            if (rule == 1 || rule == 3) return "●";
-            if (rule == 2 || rule == 4) return "○";
+            if (rule == kRuleOblique || rule == kRuleFreeOblique) return "●";
+            if (rule == kRuleLevel || rule == kRuleFreeLevel) return "○";
             return "?";
         default: return "无";
     }
 }
 
 std::string yunTypeName(std::int32_t code) {
-    static const std::array<const char*, 9> kNames = {
+    static const std::array<const char*, kRhymeTypeCount> kNames = {
         "", "仄韵", "平韵", "叶韵", "入韵", "韵", "叠韵", "换韵", "重韵",
     };
     if (code < 0 || code >= static_cast<std::int32_t>(kNames.size())) return "";

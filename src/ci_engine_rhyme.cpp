@@ -22,8 +22,6 @@ const char* pingShuiSection(std::int32_t index) {
     return "入声";
 }
 
-bool pingShuiIsLevel(std::int32_t index) { return index <= 29; }
-
 YunHit cilinHit(const Engine& engine, std::int32_t index) {
     const YunGroup& g = engine.cilinGroups[static_cast<std::size_t>(index)];
     return {kCilinBook, index, g.folder, g.label};
@@ -47,11 +45,7 @@ bool fillGroup(const Engine& engine, const std::vector<Group>& table, std::int32
     return true;
 }
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
 }  // namespace
-
-bool cilinGroupIsLevel(std::int32_t index) { return index >= 0 && index < 28 && index % 2 == 0; }
 
 void Engine::queryYunChar(const std::string& ch, std::vector<YunHit>& hits) const {
     hits.clear();
@@ -91,26 +85,12 @@ bool Engine::shiCharSign(const std::string& ch, bool& ping, bool& ze) const {
     ze = false;
     std::vector<std::int32_t> groups;
     findCiValue(ch, groups);
-    for (std::int32_t v : groups) {
-        const YunGroup& g = cilinGroups[static_cast<std::size_t>(v)];
-        if (contains(g.label, "平声")) {
-            ping = true;
-            if (contains(g.label, "仄声")) ze = true;
-        } else if (contains(g.label, "仄声") || g.ru) {
-            ze = true;
-        }
-    }
+    for (std::int32_t v : groups) (cilinGroupIsLevel(v) ? ping : ze) = true;
     if (ping || ze) return true;
 
     // Only a character missing from 词林正韵 is judged by 平水韵.
     findPingShuiValue(ch, groups);
-    for (std::int32_t d : groups) {
-        if (pingShuiIsLevel(d)) {
-            ping = true;
-        } else {
-            ze = true;
-        }
-    }
+    for (std::int32_t d : groups) (pingShuiGroupIsLevel(d) ? ping : ze) = true;
     return ping || ze;
 }
 

@@ -16,11 +16,6 @@ struct PoemLine {
     std::vector<std::string> chars;
 };
 
-bool isShiHanzi(std::uint32_t cp) {
-    return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
-           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x20000 && cp <= 0x2FA1F);
-}
-
 // Lines are the maximal runs of Chinese characters; anything else separates.
 std::vector<PoemLine> cutLines(const std::string& text) {
     std::vector<PoemLine> lines;
@@ -87,9 +82,9 @@ FormatScore scoreFormat(const ShiFormat& format, const std::vector<ShiLine>& lin
         const std::vector<std::int32_t>& tones = lines[r].tones;
         for (std::size_t p = 0; p < row.size(); ++p) {
             const std::int32_t v = row[p];
-            if (isFreePosition(yan, p) || (v != 1 && v != 2)) continue;
+            if (isFreePosition(yan, p) || (v != kShiOblique && v != kShiLevel)) continue;
             ++score.total;
-            if (p < tones.size() && (tones[p] == v || tones[p] == 3)) ++score.hit;
+            if (p < tones.size() && (tones[p] == v || tones[p] == kShiBoth)) ++score.hit;
         }
     }
     return score;
@@ -113,14 +108,14 @@ std::uint8_t positionMatches(const std::vector<std::int32_t>& row, std::size_t p
                              const std::vector<std::int32_t>& tones, std::int32_t yan) {
     if (p >= tones.size()) return 1;
     const std::int32_t tone = tones[p];
-    if (tone == 0 || tone == 3) return 1;
+    if (tone == kShiUnknown || tone == kShiBoth) return 1;
     if (isFreePosition(yan, p) && p + 1 != row.size()) return 1;
     return tone == row[p] ? 1 : 0;
 }
 
 void fillNeedAndMatch(ShiLine& line, const std::vector<std::int32_t>& row, std::int32_t yan) {
     for (std::size_t p = 0; p < row.size(); ++p) {
-        line.need.push_back(isFreePosition(yan, p) ? 0 : row[p]);
+        line.need.push_back(isFreePosition(yan, p) ? kShiFree : row[p]);
         line.match.push_back(positionMatches(row, p, line.tones, yan));
     }
 }
@@ -148,20 +143,20 @@ bool hasGuPing(const std::vector<std::int32_t>& t) {
     } else if (t.size() != 5) {
         return false;
     }
-    return t[start] == 1 && (t[start + 1] == 2 || t[start + 1] == 3) && t[start + 2] == 1 &&
-           t[start + 3] == 1;
+    return t[start] == kShiOblique && (t[start + 1] == kShiLevel || t[start + 1] == kShiBoth) &&
+           t[start + 2] == kShiOblique && t[start + 3] == kShiOblique;
 }
 
 void addLineNotes(const std::vector<ShiLine>& lines, std::vector<std::string>& notes) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string n = std::to_string(i + 1);
         const std::vector<std::int32_t>& t = lines[i].tones;
-        if (tailIs(t, 2)) {
+        if (tailIs(t, kShiLevel)) {
             notes.push_back("第" + n + "句三平尾（末三字皆平），近体诗忌");
-        } else if (tailIs(t, 1)) {
+        } else if (tailIs(t, kShiOblique)) {
             notes.push_back("第" + n + "句三仄尾（末三字皆仄）");
         }
-        if (lines[i].rhymeTone == 2 && hasGuPing(t)) {
+        if (lines[i].rhymeTone == kShiLevel && hasGuPing(t)) {
             notes.push_back("第" + n + "句犯孤平（韵句成了「仄平仄仄平」，须在本句或对句拗救）");
         }
     }
@@ -225,7 +220,7 @@ bool Engine::verifyShi(const std::string& text, ShiResult& result) const {
             bool ping = false;
             bool ze = false;
             shiCharSign(ch, ping, ze);
-            line.tones.push_back(2 * ping + ze);
+            line.tones.push_back(shiTone(ping, ze));
         }
         result.lines.push_back(std::move(line));
     }

@@ -19,23 +19,7 @@ namespace {
 using BodyResult = VerifyResult::BodyResult;
 using SentenceDetail = BodyResult::SentenceDetail;
 
-constexpr std::uint8_t kRuleOblique = 1;
-constexpr std::uint8_t kRuleLevel = 2;
-constexpr std::uint8_t kRuleFreeOblique = 3;
-constexpr std::uint8_t kRuleFreeLevel = 4;
-
 constexpr std::size_t kMatchLimit = 5;
-
-// Rule code at position k; positions past a short rule list have code 0.
-std::uint8_t ruleAt(const Sentence& sentence, std::int64_t k) {
-    return k < static_cast<std::int64_t>(sentence.rule.size()) ? sentence.rule[k] : 0;
-}
-
-// The rhyme-type byte that follows the sentence's rule codes, 0 when absent.
-std::int32_t rhymeTypeOf(const Sentence& sentence) {
-    const bool present = sentence.num >= 0 && static_cast<std::size_t>(sentence.num) < sentence.rule.size();
-    return present ? sentence.rule[sentence.num] : 0;
-}
 
 bool isFreePosition(std::uint8_t rule) {
     return rule == kRuleFreeOblique || rule == kRuleFreeLevel;
@@ -44,14 +28,6 @@ bool isFreePosition(std::uint8_t rule) {
 // A level or an oblique demand; the score is shared out over these.
 bool isRuledPosition(std::uint8_t rule) {
     return rule == kRuleOblique || rule == kRuleLevel;
-}
-
-// Whether a character's tone goes against the tone its position demands,
-// before an entering-tone character is let through at a level position.
-bool toneClashes(std::uint8_t tone, std::uint8_t rule) {
-    if (rule == kRuleOblique) return tone == 2 || tone == 6;
-    if (rule == kRuleLevel) return tone == 1 || tone == 7;
-    return false;
 }
 
 std::int64_t countRuledPositions(const Body& body) {
@@ -81,7 +57,7 @@ struct ToneWalk {
         const std::int64_t num = sentence.num;
         if (first + num <= inputLength) {
             detail.footChar = input.chars[first + num - 1];
-            if (detail.yunType != 0) detail.yunHits = engine.yunHitTexts(detail.footChar);
+            if (detail.yunType != kRhymeNone) detail.yunHits = engine.yunHitTexts(detail.footChar);
         }
         for (std::int64_t k = 0; k < num; ++k) {
             const std::uint8_t rule = ruleAt(sentence, k);
@@ -94,13 +70,14 @@ struct ToneWalk {
     void checkPosition(std::int64_t p, std::int32_t k, std::uint8_t rule, SentenceDetail& detail,
                        BodyResult& result) {
         const bool inInput = p < inputLength;
-        const std::uint8_t tone = inInput ? input.charTones[p] : 0;
+        const std::uint8_t tone = inInput ? input.charTones[p] : kToneUnknown;
         detail.actualStr += actualSign(tone, rule);
         if (inInput) {
             detail.text += input.chars[p];
             ++occurrences[input.chars[p]];
         }
         if (isFreePosition(rule)) return;
+        // An entering-tone character is let through at a level position below.
         if (!toneClashes(tone, rule)) {
             sum += weight;
             return;

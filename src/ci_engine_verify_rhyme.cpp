@@ -18,11 +18,6 @@ using BodyResult = VerifyResult::BodyResult;
 using RhymeFoot = BodyResult::RhymeFoot;
 using RhymeSeg = BodyResult::RhymeSeg;
 
-constexpr std::int32_t kRhymeOblique = 1;
-constexpr std::int32_t kRhymeLevel = 2;
-constexpr std::int32_t kRhymeEntering = 4;
-constexpr std::int32_t kRhymeChange = 7;
-
 using IndexSet = std::vector<std::int32_t>;  // short, ordered, searched linearly
 
 bool contains(const IndexSet& set, std::int32_t value) {
@@ -60,8 +55,8 @@ struct Segment {
     IndexSet exampleGroups;  // 平水韵 groups of the same example characters
 };
 
-// The last character of an example line in U+3400 to U+9FFF; punctuation,
-// letters and digits at the end of the line are passed over.
+// The last character of an example line that the rhyme analysis takes;
+// punctuation, letters and digits at the end of the line are passed over.
 std::string lastExampleCharacter(const std::string& line) {
     std::size_t end = line.size();
     for (std::size_t pos = line.size(); pos-- > 0;) {
@@ -71,7 +66,7 @@ std::string lastExampleCharacter(const std::string& line) {
             const auto b1 = static_cast<unsigned char>(line[pos + 1]);
             const auto b2 = static_cast<unsigned char>(line[pos + 2]);
             const std::uint32_t cp = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-            if (cp >= 0x3400 && cp <= 0x9FFF) return line.substr(pos, 3);
+            if (kExampleHanziBlock.holds(cp)) return line.substr(pos, 3);
         }
         end = pos;
     }
@@ -135,7 +130,7 @@ private:
         std::int32_t current = -1;
         for (std::size_t i = 0; i < result_.sentenceDetails.size(); ++i) {
             const auto& detail = result_.sentenceDetails[i];
-            if (detail.yunType == 0) continue;
+            if (detail.yunType == kRhymeNone) continue;
             if (!byGroups) current = segmentByRhymeType(detail.yunType, current);
             const std::int32_t seg = byGroups ? groupOf[i] : current;
             if (seg < 0) continue;

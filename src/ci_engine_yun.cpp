@@ -1,5 +1,6 @@
 // Which groups of a rhyme book hold a text: the cleaning of a group's
 // character list, the plain scan over the cleaned lists and its index.
+#include <algorithm>
 #include <vector>
 
 #include "ci_engine.h"
@@ -172,10 +173,7 @@ bool Engine::findPingShuiValue(const std::string& text, std::vector<std::int32_t
 bool Engine::wordIsRu(const std::string& ch) const {
     std::vector<std::int32_t> groups;
     findCiValue(ch, groups);
-    for (std::int32_t g : groups) {
-        if (g > 27) return true;
-    }
-    return false;
+    return std::any_of(groups.begin(), groups.end(), cilinGroupIsEntering);
 }
 
 }  // namespace ci

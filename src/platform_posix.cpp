@@ -115,11 +115,15 @@ bool NetStartup() {
 }
 
 NetSocket NetOpenListener() {
-    // Linux lets no other socket bind an address and port in use unless both
-    // ask for sharing (SO_REUSEADDR / SO_REUSEPORT); setting neither keeps the
-    // port ours alone.
+    // SO_REUSEADDR lets a restarted program bind its port at once, although
+    // the connections its last run closed still wait out TIME-WAIT there. On
+    // Linux it still refuses a second listener on an address and port in use
+    // (only SO_REUSEPORT would share them), so the port stays ours alone.
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    return fd < 0 ? kInvalidSocket : static_cast<NetSocket>(fd);
+    if (fd < 0) return kInvalidSocket;
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    return static_cast<NetSocket>(fd);
 }
 
 bool NetBind(NetSocket listener, bool allInterfaces, int port) {

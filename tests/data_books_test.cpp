@@ -114,6 +114,83 @@ TEST_F(BundledData, TraditionalFormsFindTheSameGroups) {
     EXPECT_EQ(folders("瀟", "词林正韵"), folders("潇", "词林正韵"));
 }
 
+// Characters as the printed books give them (平水韵 of the 佩文诗韵 lists,
+// 词林正韵 of 戈载), where the 廣韻 alone reads otherwise: a rare reading
+// (風 as 諷, 生 as 所敬切), a reading of another character that simplifies
+// to the same form (烟 by way of 菸, 万 by way of 万俟, 圣 read kū), a
+// reading the 廣韻 lacks (忘 and 漫 level, 恍 oblique), a rhyme the books place
+// elsewhere (業 in 十七洽, the labials of 有 in 第四部), characters the 廣韻
+// does not write so (滚 淘 泼 拆). 拖 is level in the 平水韵 and stands in both
+// halves of 第九部 in the printed 词林正韵.
+enum class Tone { Level, Oblique, Both };
+
+struct PrintedChar {
+    const char* ch;
+    Tone tone;
+    bool entering;
+    const char* cilinPart;  // a 词林正韵 part that must hold it, or nullptr
+    const char* pingShui;   // a 平水韵 rhyme that must hold it, or nullptr
+};
+
+const PrintedChar kPrintedChars[] = {
+    {"风", Tone::Level, false, "第一部", "一东"},
+    {"何", Tone::Level, false, "第九部", "五歌"},
+    {"生", Tone::Level, false, "第十一部", "八庚"},
+    {"烟", Tone::Level, false, "第七部", "一先"},
+    {"光", Tone::Level, false, "第二部", "七阳"},
+    {"同", Tone::Level, false, "第一部", "一东"},
+    {"闲", Tone::Level, false, "第七部", "十五删"},
+    {"忘", Tone::Both, false, "第二部", "七阳"},
+    {"漫", Tone::Both, false, "第七部", "十四寒"},
+    {"看", Tone::Both, false, "第七部", "十四寒"},
+    {"思", Tone::Both, false, "第三部", "四支"},
+    {"过", Tone::Both, false, "第九部", "五歌"},
+    {"长", Tone::Both, false, "第二部", "七阳"},
+    {"相", Tone::Both, false, "第二部", "七阳"},
+    {"中", Tone::Both, false, "第一部", "一东"},
+    {"恍", Tone::Oblique, false, "第二部", "二十二养"},
+    {"拖", Tone::Both, false, "第九部", "五歌"},
+    {"万", Tone::Oblique, false, "第七部", "十四愿"},
+    {"圣", Tone::Oblique, false, "第十一部", "二十四敬"},
+    {"怕", Tone::Oblique, false, nullptr, nullptr},
+    {"比", Tone::Oblique, false, nullptr, nullptr},
+    {"浩", Tone::Oblique, false, nullptr, nullptr},
+    {"透", Tone::Oblique, false, nullptr, nullptr},
+    {"霭", Tone::Oblique, false, nullptr, nullptr},
+    {"惹", Tone::Oblique, false, nullptr, nullptr},
+    {"业", Tone::Oblique, true, "第十九部", "十七洽"},
+    {"怯", Tone::Oblique, true, "第十九部", "十七洽"},
+    {"母", Tone::Oblique, false, "第四部", nullptr},
+    {"亩", Tone::Oblique, false, "第四部", nullptr},
+    {"妇", Tone::Oblique, false, "第四部", nullptr},
+    {"滚", Tone::Oblique, false, nullptr, "十三阮"},
+    {"淘", Tone::Level, false, nullptr, "四豪"},
+    {"泼", Tone::Oblique, true, nullptr, "七曷"},
+    {"拆", Tone::Oblique, true, nullptr, "十一陌"},
+};
+
+TEST_F(BundledData, CharactersStandAsThePrintedBooksGiveThem) {
+    ASSERT_TRUE(loaded());
+    for (const PrintedChar& k : kPrintedChars) {
+        SCOPED_TRACE(k.ch);
+        bool ping = false;
+        bool ze = false;
+        EXPECT_TRUE(engine().shiCharSign(k.ch, ping, ze));
+        EXPECT_EQ(ping, k.tone != Tone::Oblique);
+        EXPECT_EQ(ze, k.tone != Tone::Level);
+        EXPECT_EQ(engine().wordIsRu(k.ch), k.entering);
+        if (k.cilinPart) {
+            EXPECT_TRUE(holds(folders(k.ch, "词林正韵"), k.cilinPart));
+        }
+        if (k.pingShui) {
+            EXPECT_TRUE(holds(folders(k.ch, "平水韵"), k.pingShui));
+        }
+    }
+    // 业 and 怯 stand in 十七洽 only, not in 十六枼 as the 廣韻's 業 rhyme would
+    EXPECT_FALSE(holds(folders("业", "平水韵"), "十六枼"));
+    EXPECT_FALSE(holds(folders("怯", "平水韵"), "十五合"));
+}
+
 // Characters outside the rhyme books fall back on the reading chain and the
 // modern readings; the chain must reach the 廣韻 through simplified forms.
 TEST_F(BundledData, FallbackReadingsReachTheirSources) {
@@ -148,6 +225,63 @@ TEST_F(BundledData, ShiCheckOfFamousPoems) {
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.formatTitle, "七言绝句·平起首句入韵");
     EXPECT_EQ(r.rhymeSummary, "全篇用韵：韵脚同属 词林正韵 第七部（3 个韵脚）");
+}
+
+// 刘长卿《弹琴》 ends its second line on three level tones (风 is level only).
+TEST_F(BundledData, ShiCheckNotesTheThreeLevelTail) {
+    ASSERT_TRUE(loaded());
+    ci::ShiResult r;
+    EXPECT_TRUE(engine().verifyShi("泠泠七弦上，静听松风寒。古调虽自爱，今人多不弹。", r));
+    EXPECT_EQ(r.formatTitle, "五言绝句·平起首句不入韵");
+    EXPECT_TRUE(std::find(r.notes.begin(), r.notes.end(), "第2句三平尾（末三字皆平），近体诗忌") != r.notes.end());
+}
+
+// Quatrains rhymed on oblique tones take an oblique-rhymed pattern and rhyme
+// in one part. They are ancient-style quatrains that break the joins between
+// lines (春晓 and 江雪 the 粘 of the second couplet, 鹿柴 the 对 of both), so
+// their tones do not all fit.
+struct ObliqueQuatrain {
+    const char* name;
+    const char* text;
+    const char* format;
+    const char* rhyme;
+};
+
+const ObliqueQuatrain kObliqueQuatrains[] = {
+    {"孟浩然《春晓》", "春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。", "五言绝句·仄韵·仄起首句入韵",
+     "全篇用韵：韵脚同属 词林正韵 第八部（3 个韵脚）"},
+    {"柳宗元《江雪》", "千山鸟飞绝，万径人踪灭。孤舟蓑笠翁，独钓寒江雪。", "五言绝句·仄韵·仄起首句入韵",
+     "全篇用韵：韵脚同属 词林正韵 第十八部（3 个韵脚）"},
+    {"王维《鹿柴》", "空山不见人，但闻人语响。返景入深林，复照青苔上。", "五言绝句·仄韵·平起首句不入韵",
+     "全篇用韵：韵脚同属 词林正韵 第二部（2 个韵脚）"},
+};
+
+TEST_F(BundledData, ShiCheckTakesObliqueRhymesAsRhymes) {
+    ASSERT_TRUE(loaded());
+    for (const ObliqueQuatrain& q : kObliqueQuatrains) {
+        SCOPED_TRACE(q.name);
+        ci::ShiResult r;
+        EXPECT_TRUE(engine().verifyShi(q.text, r));
+        EXPECT_EQ(r.formatTitle, q.format);
+        EXPECT_EQ(r.rhymeSummary, q.rhyme);
+        EXPECT_TRUE(r.notes.empty());
+        ASSERT_EQ(r.lines.size(), 4u);
+        EXPECT_EQ(r.lines[1].rhymeTone, 1);
+        EXPECT_EQ(r.lines[3].rhymeTone, 1);
+    }
+}
+
+// 苏轼《江城子·乙卯正月二十日夜记梦》: 忘 rhymes on a level tone.
+TEST_F(BundledData, CiCheckTakesWangAsLevel) {
+    ASSERT_TRUE(loaded());
+    const ci::VerifyResult result = engine().verify(
+        "江城子",
+        "十年生死两茫茫，不思量，自难忘。千里孤坟，无处话凄凉。纵使相逢应不识，尘满面，鬓如霜。"
+        "夜来幽梦忽还乡，小轩窗，正梳妆。相顾无言，惟有泪千行。料得年年肠断处，明月夜，短松冈。");
+    ASSERT_TRUE(result.found) << result.message;
+    const auto& best = result.results.front();
+    EXPECT_EQ(best.errorChars.find("忘"), std::string::npos);
+    EXPECT_TRUE(best.rhymeOk);
 }
 
 }  // namespace

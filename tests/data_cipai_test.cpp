@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include "ci_engine.h"
 #include "ci_engine_internal.h"
@@ -142,10 +145,84 @@ TEST_F(BundledTunes, FinderPlacesMingyueInShuidiaoGetou) {
 }
 
 TEST_F(BundledTunes, CommonOtherNamesReachTheirTune) {
-    for (const char* name : {"百字令", "酹江月", "大江东去", "望江南", "一翦梅"}) {
+    for (const char* name : {"百字令", "酹江月", "大江东去", "望江南", "一翦梅", "念奴嬌", "滿江紅", "鷓鴣天", "百字謠"}) {
         std::vector<const ci::Body*> bodies;
         EXPECT_TRUE(engine_.findByName(name, bodies)) << name;
     }
+}
+
+// The table of canonical poems the generator derives the bodies to admit:
+// each passes its own tune with no tone and no rhyme flag.
+TEST_F(BundledTunes, CanonicalPoemsPassTheirTuneClean) {
+    std::ifstream in(QORV_CANONICAL_POEMS);
+    Json::Value table;
+    std::string errors;
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &table, &errors)) << errors;
+    ASSERT_GE(table.size(), 60u);
+    for (const Json::Value& poem : table) {
+        const std::string tune = poem["tune"].asString();
+        const std::string label = tune + " " + poem["author"].asString();
+        const ci::VerifyResult result = engine_.verify(tune, poem["text"].asString());
+        ASSERT_TRUE(result.found) << label << ": " << result.message;
+        const ci::VerifyResult::BodyResult& best = result.results.front();
+        EXPECT_EQ(best.errorChars, "") << label;
+        EXPECT_TRUE(best.rhymeOk) << label << ": " << best.rhymeSummary;
+    }
+}
+
+// A famous text one character short of its tune: no damaged copy of a single
+// poem stands in for a form, so verify finds no body of the text's length
+// and says so, which is where the interface's length help starts.
+TEST_F(BundledTunes, TextOneCharacterShortMeetsNoBody) {
+    struct Cut {
+        const char* tune;
+        const char* text;
+        const char* sentence;
+        const char* shortened;
+    };
+    const Cut cuts[] = {
+        {"鹧鸪天",
+         "彩袖殷勤捧玉钟，当年拚却醉颜红。舞低杨柳楼心月，歌尽桃花扇底风。从别后，忆相逢，几回魂梦与君同。"
+         "今宵剩把银釭照，犹恐相逢是梦中。",
+         "歌尽桃花扇底风", "歌尽桃花底风"},
+        {"浣溪沙", "一曲新词酒一杯，去年天气旧亭台。夕阳西下几时回？无可奈何花落去，似曾相识燕归来。小园香径独徘徊。",
+         "夕阳西下几时回", "夕阳西下时回"},
+        {"西江月", "明月别枝惊鹊，清风半夜鸣蝉。稻花香里说丰年，听取蛙声一片。七八个星天外，两三点雨山前。旧时茅店社林边，路转溪桥忽见。",
+         "清风半夜鸣蝉", "清风夜鸣蝉"},
+        {"虞美人", "春花秋月何时了，往事知多少。小楼昨夜又东风，故国不堪回首月明中。雕栏玉砌应犹在，只是朱颜改。问君能有几多愁，恰似一江春水向东流。",
+         "往事知多少", "往事多少"},
+    };
+    for (const Cut& c : cuts) {
+        ASSERT_TRUE(engine_.verify(c.tune, c.text).found) << c.tune;
+        std::string cut = c.text;
+        cut.replace(cut.find(c.sentence), std::string(c.sentence).size(), c.shortened);
+        const ci::VerifyResult result = engine_.verify(c.tune, cut);
+        EXPECT_FALSE(result.found) << c.tune;
+        EXPECT_EQ(result.message, std::string("词牌[") + c.tune + "]要求的汉字个数与您输入的字数不符");
+    }
+}
+
+// Held-out poems (never used to derive the bodies) of tunes whose shape other
+// titles once carried (清平乐 under 减字木兰花, 鹧鸪天 under 思远人 and 朝天子,
+// 蝶恋花 under 乐语): match names their own tune first.
+TEST_F(BundledTunes, MatchNamesHeldOutPoemsOfCommonTunesFirst) {
+    std::ifstream in(std::string(QORV_FIXTURES) + "/poems/heldout_common.tsv");
+    ASSERT_TRUE(in);
+    std::string line;
+    int poems = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string tune, author, text;
+        std::getline(fields, tune, '\t');
+        std::getline(fields, author, '\t');
+        std::getline(fields, text);
+        const ci::VerifyResult result = engine_.match(text);
+        ASSERT_TRUE(result.found) << tune << " " << author << ": " << result.message;
+        EXPECT_EQ(result.title, tune) << author << ": " << text;
+        ++poems;
+    }
+    EXPECT_GT(poems, 100);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "server_harness.h"
@@ -104,6 +105,25 @@ TEST(StartUp, PortInUseFallsBackToAFreePort) {
     close(holder);
 }
 
+// The program closes every connection itself, so its port is left in
+// TIME-WAIT; a restart on that port must still bind it at once, and only one
+// running program may hold it.
+TEST(StartUp, RestartTakesTheSamePortAtOnceButASecondProgramDoesNot) {
+    auto first = std::make_unique<Server>(kTestUi, std::vector<std::string>{"0", kData, kWebRoot, "--no-browser"});
+    const int port = first->port();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(Get(port, "/api/ci/ping"), "");
+    first.reset();
+
+    Server again(kTestUi, {std::to_string(port), kData, kWebRoot, "--no-browser"});
+    EXPECT_EQ(again.port(), port);
+    EXPECT_EQ(again.WaitForOutput("").find("[warn]"), std::string::npos);
+    EXPECT_NE(Get(port, "/api/ci/ping"), "");
+
+    Server second(kTestUi, {std::to_string(port), kData, kWebRoot, "--no-browser"});
+    EXPECT_NE(second.WaitForOutput("").find("[warn] 端口 " + std::to_string(port) + " 已被占用"), std::string::npos);
+    EXPECT_NE(second.port(), port);
+}
+
 // The data folder is searched beside the program, in the working folder and
 // one level above the program, in that order.
 class DataFolderSearch : public ::testing::Test {
@@ -170,6 +190,7 @@ TEST_F(Loop, EveryReplyCarriesTheFixedHeader) {
                   "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n");
 }
 
+// Kept on purpose: a reply depends on the path alone, so every method gets what GET gets.
 TEST_F(Loop, AnyMethodIsServedAlike) {
     std::string get = Get(port(), "/api/ci/ping");
     for (const char* method : {"POST", "PUT", "HEAD", "BREW"})
@@ -204,6 +225,7 @@ TEST_F(Loop, BodyArrivingAfterTheHeaderIsWaitedFor) {
     EXPECT_NE(BodyOf(reply).find("\"code\":0"), std::string::npos) << reply;
 }
 
+// Kept on purpose: a spelling other than the two that clients send is not read, and no body is waited for.
 TEST_F(Loop, UnrecognisedOrNegativeLengthServesWhatCameWithTheHeader) {
     for (const char* header : {"CONTENT-LENGTH: 12", "Content-Length: -1"}) {
         int fd = Connect(port());

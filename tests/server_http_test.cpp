@@ -53,6 +53,7 @@ TEST(ReceiveRequest, HeaderArrivingOneBytePerPacket) {
     EXPECT_EQ(r.body, "xyz");
 }
 
+// Kept on purpose: only the two spellings that browsers and Node's fetch send are read, as they always were.
 TEST(ReceiveRequest, BodyByDeclaredLength) {
     const struct {
         const char* header;

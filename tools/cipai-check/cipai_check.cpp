@@ -2,21 +2,16 @@
 // reads "title<TAB>text" lines on standard input and writes, per line,
 // "fits<TAB>credit<TAB>rhymeOk<TAB>titles" where fits tells whether verify
 // found a body of the poem's tune and length, credit and rhymeOk are those
-// of its best body of that tune, and titles are match's tunes, best first,
+// of its best body (verify checks only the tunes the poem's title names,
+// through their other names too), and titles are match's tunes, best first,
 // joined by "|".
 #include <iostream>
 #include <string>
 
-#include "ci_engine.h"
+#include "batch_engine.h"
 
 namespace {
 
-const ci::VerifyResult::BodyResult* bestOfTune(const ci::VerifyResult& r, const std::string& title) {
-    for (std::size_t i = 0; i < r.bodies.size(); ++i) {
-        if (r.bodies[i].title == title) return &r.results[i];
-    }
-    return nullptr;
-}
 
 std::string matchedTitles(const ci::VerifyResult& r) {
     std::string out;
@@ -27,22 +22,15 @@ std::string matchedTitles(const ci::VerifyResult& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: cipai-check DATA_DIR < poems.tsv\n";
-        return 2;
-    }
     ci::Engine engine;
-    if (!engine.load(argv[1])) {
-        std::cerr << "data did not load from " << argv[1] << "\n";
-        return 1;
-    }
+    if (const int status = loadDataFolder(argc, argv, "cipai-check DATA_DIR < poems.tsv", engine)) return status;
     std::string line;
     while (std::getline(std::cin, line)) {
         const std::size_t tab = line.find('\t');
         const std::string title = line.substr(0, tab);
         const std::string text = tab == std::string::npos ? "" : line.substr(tab + 1);
         const ci::VerifyResult verified = engine.verify(title, text);
-        const ci::VerifyResult::BodyResult* best = verified.found ? bestOfTune(verified, title) : nullptr;
+        const ci::VerifyResult::BodyResult* best = verified.found ? &verified.results.front() : nullptr;
         std::cout << (best ? 1 : 0) << '\t' << (best ? best->credit : 0) << '\t' << (best && best->rhymeOk ? 1 : 0)
                   << '\t' << matchedTitles(engine.match(text)) << '\n';
     }

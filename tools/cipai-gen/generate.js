@@ -4,25 +4,30 @@
 // from the Song ci corpus. Deterministic: the same corpus and rhyme data give
 // the same files byte for byte.
 //
-//   node generate.js [--tones DIR] [--out DIR]
+//   node generate.js [--tones DIR] [--tones-tool PATH] [--out DIR]
 //
 // --tones: the data folder whose rhyme books and readings give the tones
-// (default: the repository's data/); --out: where the two files go (default
-// the same folder).
+// (default: the repository's data/); --tones-tool: the checker's batch tool
+// that reads them (default build/cipai-tones, built with the project);
+// --out: where the two files go (default the same folder).
 const fs = require('fs');
 const path = require('path');
 const { loadPoems, usableForDerivation } = require('./lib/corpus');
 const { ToneBook } = require('./lib/tones');
-const { deriveTune, withoutMisnamedPoems } = require('./lib/derive');
+const { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies } = require('./lib/derive');
 const { buildNameEntries, COMMON } = require('./lib/names');
 const { ADDED_BODIES, MENDS } = require('./lib/standard');
+const { learnUsualTones, WELL_ATTESTED } = require('./lib/rules');
+const { loadCanonical } = require('./lib/canonical');
+const { withTraditionalSpellings } = require('./lib/traditional');
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
   return i > 0 && process.argv[i + 1] ? path.resolve(process.argv[i + 1]) : fallback;
 }
 
-const REPO_DATA = path.resolve(__dirname, '..', '..', 'data');
+const REPO = path.resolve(__dirname, '..', '..');
+const REPO_DATA = path.join(REPO, 'data');
 
 function tunesByAttestation(poems) {
   const byTitle = new Map();
@@ -60,24 +65,55 @@ function writeLines(file, key, records) {
   fs.writeFileSync(file, `{"${key}":[\n${lines.join(',\n')}\n]}\n`);
 }
 
+// The share of positions a body fixes (● or ○), by the number of poems
+// behind it: one, two to four, five or more.
+function fixedShares(derived) {
+  const classes = [['1 poem', (n) => n === 1], ['2-4 poems', (n) => n >= 2 && n <= 4], ['5+ poems', (n) => n >= 5]];
+  return classes.map(([label, holds]) => {
+    let fixed = 0;
+    let all = 0;
+    for (const d of derived.filter((x) => holds(x.poems))) {
+      for (const s of d.body.sentences) {
+        for (const r of s.rule.slice(0, s.num)) {
+          all++;
+          if (r === 1 || r === 2) fixed++;
+        }
+      }
+    }
+    return `${label}: ${all ? ((100 * fixed) / all).toFixed(1) : '-'}% fixed`;
+  }).join(', ');
+}
+
 function main() {
   const tonesDir = option('--tones', REPO_DATA);
   const outDir = option('--out', REPO_DATA);
-  const book = new ToneBook(tonesDir);
   const poems = loadPoems();
+  const canonical = loadCanonical();
+  const tool = option('--tones-tool', path.join(REPO, 'build', 'cipai-tones'));
+  const book = new ToneBook(tool, tonesDir, [...poems.flatMap((p) => p.sentences.flatMap((s) => s.chars)), ...canonical.flatMap((p) => p.chars)]);
   const training = poems.filter(usableForDerivation);
-  const tunes = tunesByAttestation(training).map(([title, tunePoems]) => {
-    const mends = MENDS.filter((m) => m.title === title);
-    return [title, deriveTune(title, tunePoems, book, mends)];
+  const derive = (tunePoems) => tunePoems.map(([title, ps]) => {
+    const canon = canonical.filter((p) => p.tune === title);
+    return [title, deriveTune(title, ps, book, MENDS.filter((m) => m.title === title), canon)];
   });
-  const bodies = withoutMisnamedPoems(tunes, COMMON).flatMap(([, derived]) => derived.map((d) => d.body));
+  const attested = tunesByAttestation(training);
+  // A first derivation over the well-attested tunes teaches the usual tones
+  // of characters with both tones, which then vote in the derivation proper.
+  const firstPass = derive(attested.filter(([, ps]) => ps.length >= WELL_ATTESTED));
+  book.setUsualTones(learnUsualTones(firstPass.flatMap(([, ds]) => ds.map((d) => ({ rules: d.rules, poems: d.poemChars }))), book));
+  const tunes = derive(attested);
+  const { tunes: kept, filed } = fileShapesUnderTheirTunes(withoutDamagedCopies(tunes), COMMON);
+  const derived = kept.flatMap(([, ds]) => ds);
+  const bodies = derived.map((d) => d.body);
   bodies.push(...ADDED_BODIES);
   checkMends(bodies);
   const titles = [...new Set(bodies.map((b) => b.title))];
   fs.mkdirSync(outDir, { recursive: true });
   writeLines(path.join(outDir, 'cipai.json'), 'bodies', bodies.map(withoutEmptyFields));
-  writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems));
+  writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems, filed).map(withTraditionalSpellings));
   console.log(`${bodies.length} bodies of ${titles.length} tunes from ${training.length} poems`);
+  console.log(`filed under their tunes: ${filed.map(([t, tune]) => `${t} (${tune})`).join(', ')}`);
+  console.log(`positions fixed: ${fixedShares(derived)}; usual tones of ${book.usual.size} characters with both`);
 }
 
 main();

@@ -16,16 +16,27 @@ const path = require('path');
 const { loadPoems, UNKNOWN_TUNE } = require('./lib/corpus');
 
 const REPO = path.resolve(__dirname, '..', '..');
-const TARGETS = { lengthFit: 0.9, credit90OfFitting: 0.85, top5: 0.9 };
+const TARGETS = { lengthFit: 0.9, credit90OfFitting: 0.9, top1: 0.85, top5: 0.9 };
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
   return i > 0 && process.argv[i + 1] ? process.argv[i + 1] : fallback;
 }
 
-function knownTitles(dataDir) {
+// The tune titles each name leads to: a title filed under another tune as
+// its other name counts as that tune.
+function tunesOfNames(dataDir) {
   const { names } = JSON.parse(fs.readFileSync(path.join(dataDir, 'cinames.json'), 'utf8'));
-  return new Set(names.map((n) => n.title));
+  const tunes = new Map();
+  const add = (name, title) => {
+    if (!name) return;
+    if (!tunes.has(name)) tunes.set(name, new Set());
+    tunes.get(name).add(title);
+  };
+  for (const n of names) {
+    for (const name of [n.title, n.other, ...n.aliases.flatMap((a) => [a.title, a.other])]) add(name, n.title);
+  }
+  return tunes;
 }
 
 // One line per poem: verify against its own tune, then match.
@@ -41,15 +52,16 @@ function runChecks(checker, dataDir, poems) {
   });
 }
 
-function verdicts(poem, run, titles) {
+function verdicts(poem, run, tunesOf) {
   const named = run.matched.slice(0, 5);
+  const tunes = tunesOf.get(poem.title) || new Set();
   return {
-    found: titles.has(poem.title),
+    found: tunes.size > 0,
     fits: run.fits,
     credit90: run.fits && run.credit >= 90,
     rhymeOk: run.fits && run.rhymeOk,
-    top1: named[0] === poem.title,
-    top5: named.includes(poem.title),
+    top1: tunes.has(named[0]),
+    top5: named.some((t) => tunes.has(t)),
   };
 }
 
@@ -65,7 +77,7 @@ function report(results) {
     lines.push(`  length fits       ${share(fitting.length, rs.length)}   (target ${TARGETS.lengthFit * 100}%)`);
     lines.push(`  credit >= 90      ${share(count(fitting, 'credit90'), fitting.length)} of fitting   (target ${TARGETS.credit90OfFitting * 100}%)`);
     lines.push(`  rhymes consistent ${share(count(fitting, 'rhymeOk'), fitting.length)} of fitting`);
-    lines.push(`  match top-1       ${share(count(rs, 'top1'), rs.length)}; of fitting ${share(count(fitting, 'top1'), fitting.length)}`);
+    lines.push(`  match top-1       ${share(count(rs, 'top1'), rs.length)}; of fitting ${share(count(fitting, 'top1'), fitting.length)}   (target ${TARGETS.top1 * 100}%)`);
     lines.push(`  match top-5       ${share(count(rs, 'top5'), rs.length)}; of fitting ${share(count(fitting, 'top5'), fitting.length)}   (target ${TARGETS.top5 * 100}%)`);
   };
   table('held-out poems of known tune', results.map((x) => x.r));
@@ -78,9 +90,9 @@ function main() {
   const dataDir = path.resolve(option('--data', path.join(REPO, 'data')));
   const every = Number(option('--sample', '1'));
   const poems = loadPoems().filter((p) => p.heldOut && p.title !== UNKNOWN_TUNE).filter((_, i) => i % every === 0);
-  const titles = knownTitles(dataDir);
+  const tunesOf = tunesOfNames(dataDir);
   const runs = runChecks(checker, dataDir, poems);
-  console.log(report(poems.map((poem, i) => ({ poem, r: verdicts(poem, runs[i], titles) }))));
+  console.log(report(poems.map((poem, i) => ({ poem, r: verdicts(poem, runs[i], tunesOf) }))));
 }
 
 main();

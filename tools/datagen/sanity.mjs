@@ -7,6 +7,7 @@
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { readingChain, verdict } from './lib/chain.mjs';
 
 const dir = process.argv[2] ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'data');
 const read = (name) => JSON.parse(readFileSync(join(dir, name), 'utf8'));
@@ -67,22 +68,11 @@ function shiOk(text) {
 }
 const isFree = (yan, p) => (yan === 5 ? p === 0 || p === 2 : p === 0 || p === 2 || p === 4);
 
-// The Middle Chinese reading chain of the engine.
-function zhongGuYun(ch) {
-  let c = renamemap.find((r) => r.chr === ch)?.fanti ?? ch;
-  c = fanjian.find((r) => r.jianti === c)?.fanti ?? c;
-  const row = hanzifj.find((r) => r.char === c);
-  const heads = row ? [...new Set(hanzifj.filter((r) => r.zitouId === row.zitouId).map((r) => r.char))] : [c];
-  const ids = [], own = [];
-  for (const h of heads) for (const r of fantoqie) if (r.zitou === h) { ids.push(r.fanqieId); if (h === c) own.push(r.fanqieId); }
-  const levels = (own.length ? own : ids).map((id) => fanqie.find((q) => q.id === id)?.soundLevel).filter(Boolean);
-  return verdict(levels.some((l) => l === 'a'), levels.some((l) => l !== 'a'));
-}
+const zhongGuYun = readingChain({ renamemap, fanjian, hanzifj, fantoqie, fanqie });
 function hanziYun(ch) {
   const rows = hanzi.filter((r) => r.char === ch);
   return verdict(rows.some((r) => r.level <= 2), rows.some((r) => r.level > 2));
 }
-const verdict = (p, z) => (p && z ? 'F' : p ? 'P' : z ? 'Z' : '');
 
 // --- the form of the files ---
 expect(cilin.length === 33, '33 groups of 词林正韵');
@@ -91,7 +81,7 @@ const ascii = /[\x00-\x7f]/;
 for (const g of [...cilin, ...pingshui]) {
   expect(!ascii.test(g.simplified + g.traditional), `no ASCII in the lists of ${g.name}`);
 }
-expect(formats.length === 144, '144 shi formats');
+expect(formats.length === 160, '160 shi formats');
 expect(hanzi.every((r) => r.level >= 1 && r.level <= 4), 'hanzi levels 1–4');
 expect(fanqie.every((r) => 'abcd'.includes(r.soundLevel)), 'fanqie soundLevel a–d');
 
@@ -103,10 +93,10 @@ const cases = [
   ['月', [18], '六月', 1, true], ['看', [7], '十四寒', 3, false], ['思', [3], '四支', 3, false],
   ['杯', [3], '十灰', 2, false], ['来', [5], '十灰', 2, false], ['家', [10], '六麻', 2, false],
   ['十', [17], '十四缉', 1, true], ['白', [17], '十一陌', 1, true], ['国', [17], '十三职', 1, true],
-  ['花', [10], '六麻', 2, false], ['春', [6], '十一真', 2, false], ['风', [1], '一东', 3, false],
+  ['花', [10], '六麻', 2, false], ['春', [6], '十一真', 2, false], ['风', [1], '一东', 2, false],
   ['外', [3], '九泰', 1, false], ['带', [5], '九泰', 1, false], ['挂', [10], '十卦', 1, false],
   ['涯', [5, 10], '九佳', 2, false], ['元', [7], '十三元', 2, false], ['门', [6], '十三元', 2, false],
-  ['叶', [18], '十六枼', 1, true], ['业', [19], '十六枼', 1, true], ['觉', [8, 16], '三觉', 1, true],
+  ['叶', [18], '十六枼', 1, true], ['业', [19], '十七洽', 1, true], ['觉', [8, 16], '三觉', 1, true],
   // later forms of 廣韻 characters, with only the reading they stand for (潚 is also 屋韻)
   ['潇', [8], '二萧', 2, false], ['瀟', [8], '二萧', 2, false], ['魂', [6], '十三元', 2, false],
 ];

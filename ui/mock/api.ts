@@ -2,20 +2,18 @@
 // in the server's reply shapes, with made-up verdicts derived from the text.
 // QORV_MOCK_NODATA=1 makes it answer as a server whose data did not load.
 
+import { ciHanzi, shiLines, yunTypeName } from '../src/lib/glyphs.ts'
+
 interface Reply { status: number; json: string }
 
 const noData = process.env.QORV_MOCK_NODATA === '1'
 const notLoaded = '{"code":500,"message":"engine data not loaded"}'
-const yunNames = ['', '仄韵', '平韵', '叶韵', '入韵', '韵', '叠韵', '换韵', '重韵']
 const ruleSigns = ['?', '●', '○', '◎', '⊙']
 
 function ok(data: unknown, message?: string): Reply {
   return { status: 200, json: JSON.stringify(message === undefined ? { code: 0, data } : { code: 0, data, message }) }
 }
 
-function hanzi(text: string): string[] {
-  return Array.from(text).filter((c) => { const p = c.codePointAt(0)!; return p >= 0x4000 && p <= 0x9fff })
-}
 
 /** 1 oblique, 2 level, 5 both, 0 unknown: a stable pseudo-reading per character. */
 function toneOf(ch: string): number {
@@ -32,7 +30,7 @@ interface Body {
 function makeBody(title: string, subtitle: string, author: string, text: string): Body {
   const lines = text.split(/[，。？！、；\n]+/).filter(Boolean)
   const sentences = lines.map((line, i) => {
-    const cs = hanzi(line)
+    const cs = ciHanzi(line)
     const rule = cs.map((c, k) => (k % 2 === 0 ? 3 : toneOf(c) === 1 ? 1 : 2))
     if (i % 2 === 1 || i === lines.length - 1) rule.push(2)
     const punct = text.slice(text.indexOf(line) + line.length).match(/^[，。？！、；]/)?.[0] ?? '。'
@@ -94,7 +92,7 @@ function check(b: Body, chars: string[]) {
     return {
       actualStr: actual, errChars, errPos, footChar, ruleStr: s.rule.slice(0, s.num).map((r) => ruleSigns[r] ?? '?').join(''),
       text: text.join(''), tip: s.tip, yunBad: bad, yunBadNote: bad ? `「${footChar}」属第三部，与本段其他韵脚（第七部）都不同韵` : '',
-      yunBu: bu, yunHits: footChar ? ['--第七部[平声：十三元(半)十四寒十五删一先]'] : [], yunType, yunTypeName: yunNames[yunType] ?? '',
+      yunBu: bu, yunHits: footChar ? ['--第七部[平声：十三元(半)十四寒十五删一先]'] : [], yunType, yunTypeName: yunTypeName(yunType),
     }
   })
   const dupEntries = Object.entries(counts).filter(([, n]) => n > 1).sort(([a], [b]) => (a < b ? -1 : 1))
@@ -130,7 +128,7 @@ function emptyCheck(message: string): Reply {
 function verify(title: string, text: string): Reply {
   const found = bodiesOf(title.replace(/[《》\s]/g, ''))
   if (!found.length) return emptyCheck('未找到指定的词牌名')
-  const chars = hanzi(text)
+  const chars = ciHanzi(text)
   const kept = found.filter((b) => number(b) === chars.length)
   if (!kept.length) return emptyCheck(`词牌[${title}]要求的汉字个数与您输入的字数不符`)
   const results = kept.map((b) => ({ ...check(b, chars), sentences: bodyJson(b).sentences, yunGroups: b.yunGroups }))
@@ -139,7 +137,7 @@ function verify(title: string, text: string): Reply {
 }
 
 function match(text: string): Reply {
-  const chars = hanzi(text)
+  const chars = ciHanzi(text)
   if (!chars.length) return emptyCheck('输入为空')
   const results = bodies.filter((b) => number(b) === chars.length).map((b) => check(b, chars))
     .sort((a, b) => b.credit - a.credit).slice(0, 5)
@@ -150,19 +148,19 @@ function match(text: string): Reply {
 function find(req: Record<string, unknown>): Reply {
   const text = String(req.text ?? '')
   const input = text.split(/[ 　,，.．。、;；:：?？!！…—《》<>\r\n\t]+/).filter(Boolean)
-  const chars = hanzi(text)
+  const chars = ciHanzi(text)
   const none = { candidates: [], dropNeeded: false, found: false, input: [], inputSentences: 0, pinBothChars: '', totalMatched: 0, unknowWords: '', yunBothChars: '' }
   if (!chars.length) return ok(none, '没有可识别的汉字')
-  const signs = input.map((s) => ({ actualStr: hanzi(s).map((c) => ['无', '●', '○', '', '', '?'][toneOf(c)]).join(''), text: s }))
+  const signs = input.map((s) => ({ actualStr: ciHanzi(s).map((c) => ['无', '●', '○', '', '', '?'][toneOf(c)]).join(''), text: s }))
   const candidates = bodies.map((b) => {
     const used = new Set<number>()
     const slots = b.sentences.map((s) => {
-      const i = input.findIndex((t, j) => !used.has(j) && hanzi(t).length === s.num)
+      const i = input.findIndex((t, j) => !used.has(j) && ciHanzi(t).length === s.num)
       if (i >= 0) used.add(i)
       return {
         actualStr: i >= 0 ? signs[i].actualStr : '', example: s.text, inputIndex: i, num: s.num,
         ruleStr: s.rule.slice(0, s.num).map((r) => ruleSigns[r]).join(''), text: i >= 0 ? input[i] : '', tip: s.tip,
-        yunType: s.rule[s.num] ?? 0, yunTypeName: yunNames[s.rule[s.num] ?? 0] ?? '',
+        yunType: s.rule[s.num] ?? 0, yunTypeName: yunTypeName(s.rule[s.num] ?? 0),
       }
     })
     const placedChars = slots.filter((s) => s.inputIndex >= 0).reduce((n, s) => n + s.num, 0)
@@ -183,7 +181,7 @@ function find(req: Record<string, unknown>): Reply {
 }
 
 function shi(text: string): Reply {
-  const lines = text.split(/[^\u3400-\u4dbf\u4e00-\u9fff]+/).filter(Boolean)
+  const lines = shiLines(text)
   const base = { formatTitle: '', hit: 0, lineCount: 0, lines: [], message: '', notes: [], ok: false, ran: false, rhymeSummary: '', total: 0, typeName: '', yan: 0 }
   if (!lines.length) return ok({ ...base, message: '没有读到句子' }, '')
   const c = Array.from(lines[0]).length

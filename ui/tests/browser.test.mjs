@@ -1,8 +1,9 @@
 // The interface in a real browser (Debian's Chromium, driven by playwright-core)
 // against the real program, started on a free port with a small data folder.
 //
-// Environment: QORV_SERVER (the program), QORV_TEST_DATA (a data folder),
-// QORV_SCREENS (where screenshots of each view go), QORV_CHROMIUM (optional).
+// Environment: QORV_SERVER (the program), QORV_TEST_DATA (a small data folder),
+// QORV_REAL_DATA (the shipped data folder), QORV_SCREENS (where screenshots of
+// each view go), QORV_CHROMIUM (optional).
 
 import { after, before, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
@@ -14,6 +15,8 @@ import { chromium } from 'playwright-core'
 
 const serverPath = need('QORV_SERVER')
 const dataDir = need('QORV_TEST_DATA')
+// The tune book as shipped: where the verdict lands depends on real tunes with many names and bodies.
+const realDataDir = need('QORV_REAL_DATA')
 const screens = process.env.QORV_SCREENS ?? join(tmpdir(), 'qorv-ui-screens')
 const browserPath = process.env.QORV_CHROMIUM ?? '/usr/bin/chromium'
 
@@ -27,11 +30,12 @@ function need(name) {
   return value
 }
 
-/** Starts the program on a free port; resolves once it prints its address. */
-function startServer(data) {
+/** Starts the program on a port (any free one by default); resolves once it prints its address. */
+function startServer(data, port = 0) {
   const scratch = mkdtempSync(join(tmpdir(), 'qorv-ui-root-'))
   // A web root with nothing in it: every interface file must come from inside the program.
-  const child = spawn(serverPath, ['0', data, join(scratch, 'empty'), '--no-browser'], { stdio: ['ignore', 'pipe', 'pipe'] })
+  const child = spawn(serverPath, [String(port), data, join(scratch, 'empty'), '--no-browser'], { stdio: ['ignore', 'pipe', 'pipe'] })
+  const ended = new Promise((resolve) => child.on('exit', resolve))
   let out = ''
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`no address from the program:\n${out}`)), 20000)
@@ -43,7 +47,9 @@ function startServer(data) {
         resolve({
           base: `http://127.0.0.1:${m[1]}`,
           console: () => out,
-          stop: () => { child.kill('SIGTERM'); rmSync(scratch, { recursive: true, force: true }) },
+          port: Number(m[1]),
+          /** Ends the program; resolves once it has ended. */
+          stop: () => { child.kill('SIGTERM'); rmSync(scratch, { recursive: true, force: true }); return ended },
         })
       }
     })
@@ -53,6 +59,7 @@ function startServer(data) {
 
 let server
 let noDataServer
+let realServer
 let context
 let profile
 
@@ -60,12 +67,13 @@ before(async () => {
   mkdirSync(screens, { recursive: true })
   server = await startServer(dataDir)
   noDataServer = await startServer(join(tmpdir(), 'qorv-no-such-data-folder'))
+  realServer = await startServer(realDataDir)
   profile = mkdtempSync(join(tmpdir(), 'qorv-ui-profile-'))
   context = await chromium.launchPersistentContext(profile, {
     executablePath: browserPath,
     headless: true,
     viewport: { width: 1100, height: 900 },
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   })
 })
@@ -74,6 +82,7 @@ after(async () => {
   await context?.close()
   server?.stop()
   noDataServer?.stop()
+  realServer?.stop()
   if (profile) rmSync(profile, { recursive: true, force: true })
 })
 
@@ -111,11 +120,10 @@ describe('the interface served by the program', () => {
     const page = await open(t, 'ci')
     assert.match(await page.title(), /Quorvel/)
     await page.getByTestId('status').getByText('数据已加载').waitFor()
-    assert.match(await page.getByTestId('status').innerText(), /1\.6\.2/)
-    for (const path of ['/favicon.svg', '/og.png']) {
-      const reply = await page.request.get(server.base + path)
-      assert.equal(reply.status(), 200, path)
-    }
+    const icon = await page.request.get(server.base + '/favicon.svg')
+    assert.equal(icon.status(), 200)
+    // The footer names the product as the header does.
+    assert.match(await page.getByTestId('status').innerText(), /Quorvel 1\.6\.2/)
   })
 
   test('填词校验 checks a text against a tune named by another of its names', async (t) => {
@@ -176,7 +184,9 @@ describe('the interface served by the program', () => {
     await page.getByTestId('opt-limit').fill('30')
     await page.getByTestId('submit').click()
     const wanted = page.getByTestId('find-tune').filter({ hasText: '忆江南' }).getByTestId('find-candidate')
-    await wanted.locator('button').first().click()
+    // The first candidate shown is open already; any other opens on a click.
+    const head = wanted.locator('button').first()
+    if (await head.getAttribute('aria-expanded') !== 'true') await head.click()
     assert.equal(await wanted.locator('.sentence').count(), 5)
     assert.equal(await wanted.locator('.sentence.filled').count(), 2)
     await shoot(page, 'find')
@@ -264,10 +274,11 @@ describe('the interface served by the program', () => {
     await page.getByTestId('submit').click()
     await page.getByTestId('shi-verdict').waitFor()
 
+    // A tune name ends at a blank, so markup without blanks is what reaches the answer here.
     await page.goto(`${server.base}/#/pu`)
-    await page.getByTestId('text').fill(injection)
+    await page.getByTestId('text').fill('<img/src=x/onerror=alert(1)>')
     await page.getByTestId('submit').click()
-    await page.getByTestId('pu-result').getByText(injection).waitFor()
+    await page.getByTestId('pu-result').getByText('<img/src=x/o').waitFor()
 
     await page.goto(`${server.base}/#/find`)
     await page.getByTestId('text').fill(`江南好${injection}风景旧曾谙`)
@@ -303,5 +314,197 @@ describe('the interface of a program whose data did not load', () => {
     await page.getByTestId('server-gone').waitFor()
     assert.match(await page.getByTestId('problem').innerText(), /连不上服务/)
     await shoot(page, 'server-gone')
+  })
+})
+
+// ---------------------------------------------------------------------------
+// As poets use it: the shipped tune book, a laptop's and a phone's window.
+// ---------------------------------------------------------------------------
+
+const sizes = [{ width: 1366, height: 768 }, { width: 390, height: 844 }]
+
+const huanxisha = '一曲新词酒一杯，去年天气旧亭台。夕阳西下几时回？\n无可奈何花落去，似曾相识燕归来。小园香径独徘徊。'
+const niannujiao = '大江东去，浪淘尽，千古风流人物。故垒西边，人道是，三国周郎赤壁。乱石穿空，惊涛拍岸，卷起千堆雪。江山如画，一时多少豪杰。\n'
+  + '遥想公瑾当年，小乔初嫁了，雄姿英发。羽扇纶巾，谈笑间，樯橹灰飞烟灭。故国神游，多情应笑我，早生华发。人生如梦，一尊还酹江月。'
+const qinyuanchunShort = '北国风光，千里冰封，万里飘。望长城内外，惟余莽莽；大河上下，顿失滔滔。山舞银蛇，原驰蜡象，欲与天公试比高。'
+  + '须晴日，看红装素裹，分外妖娆。江山如此多娇，引无数英雄竞折腰。惜秦皇汉武，略输文采；唐宗宋祖，稍逊风骚。一代天骄，成吉思汗，只识弯弓射大雕。俱往矣，数风流人物，还看今朝。'
+const jingyesi = '床前明月光，疑是地上霜。举头望明月，低头思故乡。'
+const chunwang = '国破山河在，城春草木深。感时花溅泪，恨别鸟惊心。烽火连三月，家书抵万金。白头搔更短，浑欲不胜簪。'
+
+/** Opens a view of the program with the shipped data once per window size. */
+async function eachSize(t, view, check) {
+  for (const size of sizes) {
+    const page = await open(t, view, realServer.base)
+    await page.setViewportSize(size)
+    await check(page, `${size.width}x${size.height}`)
+  }
+}
+
+/** Waits until the element is whole in the window, below the sticky header and above the status line. */
+async function inView(page, testid) {
+  await page.waitForFunction((id) => {
+    const el = document.querySelector(`[data-testid="${id}"]`)
+    if (!el) return false
+    const box = el.getBoundingClientRect()
+    const top = document.querySelector('.top').getBoundingClientRect().bottom
+    const bottom = document.querySelector('.status').getBoundingClientRect().top
+    return box.top >= top && box.bottom <= bottom
+  }, testid, { timeout: 10000 })
+}
+
+async function checkCi(page, title, text) {
+  await page.getByTestId('tune').fill(title)
+  await page.getByTestId('text').fill(text)
+  await page.getByTestId('submit').click()
+}
+
+describe('the interface as poets use it', () => {
+  test('the verdict, with its first fault, is in view after every check', async (t) => {
+    await eachSize(t, 'ci', async (page, size) => {
+      for (const [title, text] of [['浣溪沙', huanxisha], ['念奴娇', niannujiao]]) {
+        await checkCi(page, title, text)
+        await inView(page, 'ci-verdict')
+        if (await page.getByTestId('first-error').count()) await inView(page, 'first-error')
+        // The tune's other names and the two-reading characters wait behind a fold.
+        assert.equal(await page.getByTestId('tune-more').evaluate((d) => d.open), false)
+      }
+      await page.screenshot({ path: join(screens, `ci-verdict-${size}.png`) })
+      await page.goto(`${realServer.base}/#/shi`)
+      await page.getByTestId('text').fill(chunwang)
+      await page.getByTestId('submit').click()
+      await inView(page, 'shi-verdict')
+    })
+  })
+
+  test('the tune field takes a name as poets type it', async (t) => {
+    await eachSize(t, 'ci', async (page) => {
+      const asked = []
+      page.on('request', (r) => { if (r.url().endsWith('/api/ci/verify')) asked.push(JSON.parse(r.postData()).title) })
+      for (const typed of ['念奴娇·赤壁怀古', '念奴娇・赤壁怀古', '念奴娇 赤壁怀古', '念奴娇——赤壁怀古', '《念奴娇》']) {
+        await checkCi(page, typed, niannujiao)
+        await page.getByTestId('check-result').getByRole('heading', { name: '念奴娇', exact: true }).waitFor()
+      }
+      // A traditional name goes to the tune book as typed: the book knows its traditional names.
+      await checkCi(page, '念奴嬌·赤壁懷古', niannujiao)
+      await page.getByTestId('problem').or(page.getByTestId('check-result')).first().waitFor()
+      assert.deepEqual(asked, ['念奴娇', '念奴娇', '念奴娇', '念奴娇', '念奴娇', '念奴嬌'])
+
+      // Enter in the tune field goes on to the text; nothing is sent.
+      await page.getByTestId('text').fill('')
+      await page.getByTestId('tune').fill('浣溪沙')
+      await page.getByTestId('tune').press('Enter')
+      assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), 'text')
+      // A title of punctuation only is refused before anything is sent.
+      await checkCi(page, '，', huanxisha)
+      await page.getByTestId('problem').getByText('词牌名里没有可查的字').waitFor()
+      assert.equal(asked.length, 6)
+    })
+  })
+
+  test('the length help compares the text with the principal body whenever their lengths differ', async (t) => {
+    await eachSize(t, 'ci', async (page) => {
+      // 沁园春·雪 one character short of the principal body of 114, and as long as a rarer body of 113, which is checked.
+      await checkCi(page, '沁园春', qinyuanchunShort)
+      await page.getByTestId('ci-verdict').waitFor()
+      const help = await page.getByTestId('length-help').innerText()
+      assert.match(help, /正文 113 字，此调正体.*为 114 字/)
+      assert.match(help, /你写 万里飘（3 字），\s*谱中此处为 \S+（4 字）/)
+      // No body of the text's length: the help alone names the short sentence.
+      await checkCi(page, '浣溪沙', huanxisha.slice(1))
+      assert.match(await page.getByTestId('length-help').innerText(), /第一句起不合：你写 曲新词酒一杯（6 字），\s*谱中此处为 \S+（7 字）/)
+      // The principal body's own length needs no help.
+      await checkCi(page, '浣溪沙', huanxisha)
+      await page.getByTestId('ci-verdict').waitFor()
+      assert.equal(await page.getByTestId('length-help').count(), 0)
+    })
+  })
+
+  test('寻调 puts the common tunes that hold every line first and shows the share of lines placed', async (t) => {
+    await eachSize(t, 'find', async (page, size) => {
+      await page.getByTestId('text').fill('一曲新词酒一杯，去年天气旧亭台')
+      await page.getByTestId('submit').click()
+      const tunes = page.getByTestId('find-tune')
+      await tunes.first().waitFor()
+      const first = tunes.first()
+      assert.match(await first.innerText(), /常用/)
+      assert.match(await first.getByTestId('find-share').first().innerText(), /2\/2 句/)
+      // 竹枝, 杨柳枝 and the early 浪淘沙 hold two seven-character lines in four, and come before it.
+      const leading = (await tunes.allInnerTexts()).slice(0, 4).join('\n')
+      assert.match(leading, /浣溪沙/)
+      await page.screenshot({ path: join(screens, `find-${size}.png`) })
+
+      // Four and five characters: the bar speaks of lines, not of the tune's characters.
+      await page.getByTestId('text').fill('春风又绿，江南两岸花')
+      await page.getByTestId('submit').click()
+      await page.getByTestId('find-share').first().getByText('2/2 句').waitFor()
+
+      // A run of characters with no pause gets a word on marking the line breaks.
+      await page.getByTestId('text').fill('一曲新词酒一杯去年天气旧亭台')
+      await page.getByTestId('submit').click()
+      await page.getByTestId('find-unpointed').waitFor()
+    })
+  })
+
+  test('诗律校验 says when a poem may be ancient-style verse, and puts 孤平 first', async (t) => {
+    await eachSize(t, 'shi', async (page, size) => {
+      await page.getByTestId('text').fill(jingyesi)
+      await page.getByTestId('submit').click()
+      await page.getByTestId('shi-ancient').getByText('可能是古体诗').waitFor()
+      await inView(page, 'shi-verdict')
+      await page.screenshot({ path: join(screens, `shi-ancient-${size}.png`) })
+
+      await page.getByTestId('text').fill(chunwang)
+      await page.getByTestId('submit').click()
+      await page.getByTestId('shi-verdict').getByText('合律', { exact: true }).waitFor()
+      assert.equal(await page.getByTestId('shi-ancient').count(), 0)
+
+      // 绿河入海流 reads 仄平仄仄平: its tones fit the pattern, but the verdict leads with the fault.
+      await page.getByTestId('text').fill('白日依山尽，绿河入海流。欲穷千里目，更上一层楼。')
+      await page.getByTestId('submit').click()
+      await page.getByTestId('shi-verdict').getByText(/^第2句犯孤平/).waitFor()
+
+      // Three lines are no regulated form at all: the check stops, and says the poem may be ancient-style.
+      await page.getByTestId('text').fill('床前明月光，疑是地上霜。举头望明月。')
+      await page.getByTestId('submit').click()
+      await page.getByTestId('shi-read-as').waitFor()
+      await page.getByTestId('shi-ancient').getByText('古体诗').waitFor()
+    })
+  })
+
+  test('every view, at both sizes, for the eye', async (t) => {
+    const views = ['ci', 'match', 'find', 'shi', 'yun', 'pu']
+    await eachSize(t, 'ci', async (page, size) => {
+      for (const view of views) {
+        await page.goto(`${realServer.base}/#/${view}`)
+        await page.getByTestId('example').click()
+        await page.waitForLoadState('networkidle')
+        await page.waitForTimeout(600)
+        await page.screenshot({ path: join(screens, `view-${view}-${size}.png`) })
+      }
+    })
+  })
+})
+
+describe('a program restarted on its port', () => {
+  test('brings every view back without a reload, with the input kept', async (t) => {
+    let own = await startServer(dataDir)
+    const port = own.port
+    t.after(() => own.stop())
+    const page = await open(t, 'shi', own.base)
+    await page.getByTestId('text').fill(shiText)
+    await own.stop()
+
+    // A view first opened while the program is gone cannot load its script yet.
+    await page.locator('.tab[data-view="yun"]').click()
+    await page.getByTestId('server-gone').waitFor()
+    assert.match(await page.getByTestId('server-gone').innerText(), new RegExp(`qorv-server ${port}`))
+
+    own = await startServer(dataDir, port)
+    assert.equal(own.port, port)
+    assert.doesNotMatch(own.console(), /已被占用/)
+    await page.getByTestId('yun-browse').waitFor({ timeout: 15000 })
+    await page.getByTestId('server-gone').waitFor({ state: 'detached' })
+    await page.locator('.tab[data-view="shi"]').click()
+    assert.equal(await page.getByTestId('text').inputValue(), shiText)
   })
 })

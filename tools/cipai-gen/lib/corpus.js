@@ -5,16 +5,11 @@ const fs = require('fs');
 const path = require('path');
 const { nameReader, titleResolver, fileOtherNamesUnderTunes, UNKNOWN_TUNE } = require('./names');
 const { isWellKnown } = require('./famous');
+const { isHan } = require('./engine-lists');
 
 const SONGCI_DIR = path.join(path.dirname(require.resolve('chinese-poetry/package.json')), 'dist', 'songci');
 const HOLDOUT_SEED = 20240601;
 const SENTENCE_MARKS = /[，。、；？！：]/;
-
-// The checker keeps exactly the characters U+4000 to U+9FFF.
-const isHan = (c) => {
-  const cp = c.codePointAt(0);
-  return cp >= 0x4000 && cp <= 0x9fff;
-};
 
 function mulberry32(seed) {
   let a = seed >>> 0;
@@ -107,4 +102,4 @@ function famousKeys() {
 
 const usableForDerivation = (p) => !p.heldOut && !p.damaged && p.title !== UNKNOWN_TUNE && p.count > 0;
 
-module.exports = { loadPoems, splitSentences, isHan, usableForDerivation, UNKNOWN_TUNE, HOLDOUT_SEED };
+module.exports = { loadPoems, splitSentences, usableForDerivation, UNKNOWN_TUNE, HOLDOUT_SEED };

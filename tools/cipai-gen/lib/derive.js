@@ -1,10 +1,11 @@
 'use strict';
 // Bodies of a tune from its poems: poems of one length form a body; a
 // sentence-length signature used by enough of them gets a body of its own.
-const { deriveRules, credit, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
-const { deriveRhymes, groupLabel, needsGroups, YUN } = require('./rhymes');
+const { deriveRules, credit, checkVote, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
+const { deriveRhymes, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
 const { subtitle, stanzaBreak } = require('./caption');
 const { sentenceTips } = require('./tips');
+const { admittingTones, unrhymedFeet } = require('./canonical');
 
 // A signature gets a body of its own when at least this share of the poems
 // of its length use it (and at least MIN_POEMS_FOR_STATISTICS poems).
@@ -124,11 +125,29 @@ function yunGroupsOf(rhymes, p) {
   }));
 }
 
-function buildBody(title, draft, book, mend) {
+// A canonical poem belongs to a body of its length whose sentences line up
+// with its own and whose closing rhyme has the tone of its own (姜夔's
+// level-rhymed 满江红 is no example of the oblique-rhymed body).
+function isCanonicalOf(poem, signature, codes, book) {
+  if (poem.chars.length !== signature.reduce((a, b) => a + b, 0) || !compatible(poem.signature, signature)) return false;
+  const closing = checkVote(poem.chars[poem.chars.length - 1], book);
+  const level = codes[codes.length - 1] === YUN.PING;
+  return closing === 'either' || (closing === 'level') === level;
+}
+
+// canon: the canonical poems of the tune, which the body admits when they
+// belong to it.
+function buildBody(title, draft, book, mend, established, canon) {
   const { signature } = draft;
+  const count = signature.reduce((a, b) => a + b, 0);
   const poemChars = draft.poems.map(charsOf);
-  const rules = deriveRules(signature, poemChars, book);
-  const rhymes = deriveRhymes(signature, poemChars, book, mend.notFeet);
+  const rhymesOf = (notFeet) => deriveRhymes(signature, poemChars, book, notFeet, established);
+  const notFeet = mend.notFeet || [];
+  const derivedRhymes = rhymesOf(notFeet);
+  const own = canon.filter((p) => isCanonicalOf(p, signature, derivedRhymes.codes, book));
+  const rules = admittingTones(deriveRules(signature, poemChars, book), own, book);
+  const unrhymed = unrhymedFeet(signature, derivedRhymes.groups, own, book);
+  const rhymes = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
   const example = exampleOf(draft, rules.flat(), book);
   const tips = sentenceTips(signature, poemChars, rules, rhymes);
@@ -148,23 +167,30 @@ function buildBody(title, draft, book, mend) {
     },
     signature,
     poems: draft.poems.length,
+    poemChars,
+    rules: rules.flat(),
+    codes: rhymes.codes,
     famous: draft.poems.some((p) => p.famous),
-    count: signature.reduce((a, b) => a + b, 0),
+    count,
   };
 }
 
 // Every body of one tune, the most attested first (a famous poem's body
 // first among equals). A mend applies to the first body of its length.
-function deriveTune(title, poems, book, mends) {
+function deriveTune(title, poems, book, mends, canon = []) {
   const drafts = keptLengths(poems).flatMap(([, group]) => bodiesOfLength(group, book));
   const mended = new Set();
-  return drafts
-    .map((d) => {
-      const count = d.signature.reduce((a, b) => a + b, 0);
-      const mend = mended.has(count) ? undefined : mends.find((m) => m.count === count);
-      if (mend) mended.add(count);
-      return buildBody(title, d, book, mend || {});
-    })
+  const build = (d, established) => {
+    const count = d.signature.reduce((a, b) => a + b, 0);
+    const mend = mended.has(count) ? undefined : mends.find((m) => m.count === count);
+    if (mend) mended.add(count);
+    return buildBody(title, d, book, mend || {}, established, canon);
+  };
+  // The established bodies first: their feet confirm those of the others.
+  const few = (d) => d.poems.length < FEW_POEMS;
+  const firm = drafts.filter((d) => !few(d)).map((d) => build(d));
+  const established = footOffsets(firm);
+  return [...firm, ...drafts.filter(few).map((d) => build(d, established))]
     .sort((a, b) => b.poems - a.poems || b.famous - a.famous || b.count - a.count);
 }
 
@@ -177,32 +203,84 @@ function principalLength(derived) {
   return { count, poems };
 }
 
-// A body of a single poem is that poem's tune misnamed when its own title
-// is mostly written at another length and its sentence lengths are exactly
-// those of an established body (MIN_POEMS_FOR_STATISTICS poems or more) of
-// a common tune at that tune's principal length: a 念奴娇 filed under 杏花天
-// or 贺新郎, a 虞美人 under 菩萨蛮. Such bodies are dropped. A title whose
-// principal length has the shape of another tune keeps it: many tunes share
-// a shape. tunes: [title, derived bodies] pairs, as deriveTune gives them.
-function withoutMisnamedPoems(tunes, commonTitles) {
-  const tunesOfShape = new Map();
+// Whether body d has the shape of body e of the same sentence lengths: each
+// foot of d is a foot of e with the same tone (level or oblique).
+const toneClass = (code) => (code === YUN.PING ? 'level' : code === YUN.NONE ? 'none' : 'oblique');
+
+function hasShapeOf(d, e) {
+  return d.codes.every((c, k) => c === YUN.NONE || (e.codes[k] !== YUN.NONE && (toneClass(c) === toneClass(e.codes[k]) || c === YUN.CHANGE || e.codes[k] === YUN.CHANGE)));
+}
+
+// A body is another tune under another name when its shape is that of an
+// established body (MIN_POEMS_FOR_STATISTICS poems or more) of a common tune
+// at that tune's principal length, and either its title is a rare one (fewer
+// than RARE_TITLE poems, not itself common: 贺铸's 朝天子, which is 鹧鸪天) or
+// the body has few poems (FEW_FOR_OWN_SHAPE or fewer) at a length its title
+// is mostly not written at (a 念奴娇 filed under 杏花天, two 清平乐 of 黄庭坚
+// under 减字木兰花). Such bodies are dropped; a title left without bodies
+// becomes an other name of that tune (a title that keeps a body of its own
+// stays a tune of its own: 戚氏's four poems of 忆江南's shape are 张鎡's
+// 梦游仙). The shape counts the rhymes with their tones, so tunes
+// that share sentence lengths alone keep their bodies (醉公子 and 生查子).
+// tunes: [title, derived bodies] pairs, as deriveTune gives them. Returns
+// the tunes left and the filed titles as [title, tune] pairs.
+const FEW_FOR_OWN_SHAPE = 4;
+const RARE_TITLE = 10;
+// A tune this many poems use at its principal length counts as common here,
+// listed among the common titles or not (鹊桥仙).
+const WIDELY_USED = 50;
+
+function fileShapesUnderTheirTunes(tunes, commonTitles) {
+  const shapes = new Map();
   for (const [title, derived] of tunes) {
-    if (!commonTitles.has(title)) continue;
-    const { count } = principalLength(derived);
+    const { count, poems } = principalLength(derived);
+    if (!commonTitles.has(title) && poems < WIDELY_USED) continue;
     for (const d of derived) {
       if (d.count !== count || d.poems < MIN_POEMS_FOR_STATISTICS) continue;
       const key = sigKey(d.signature);
-      if (!tunesOfShape.has(key)) tunesOfShape.set(key, new Set());
-      tunesOfShape.get(key).add(title);
+      if (!shapes.has(key)) shapes.set(key, []);
+      shapes.get(key).push({ title, d });
     }
   }
-  return tunes.map(([title, derived]) => {
+  const tuneOfShape = (d) => ((shapes.get(sigKey(d.signature)) || []).find((s) => hasShapeOf(d, s.d)) || {}).title;
+  const filed = [];
+  const kept = tunes.map(([title, derived]) => {
     const main = principalLength(derived);
-    const misnamed = (d) =>
-      d.poems === 1 && d.count !== main.count && main.poems > 1 &&
-      [...(tunesOfShape.get(sigKey(d.signature)) || [])].some((t) => t !== title);
-    return [title, derived.filter((d) => !misnamed(d))];
+    const rare = !commonTitles.has(title) && derived.reduce((n, d) => n + d.poems, 0) < RARE_TITLE;
+    const tuneOf = (d) => {
+      const tune = tuneOfShape(d);
+      const misnamed = tune && tune !== title && (rare || (d.poems <= FEW_FOR_OWN_SHAPE && d.count !== main.count));
+      return misnamed ? tune : null;
+    };
+    const left = derived.filter((d) => !tuneOf(d));
+    if (!left.length) filed.push([title, tuneOf(derived[0])]);
+    return [title, left];
+  });
+  return { tunes: kept.filter(([, derived]) => derived.length), filed };
+}
+
+// A body of one poem one or two characters off an established body of its
+// tune, sentence for sentence alike but for one or two sentences a character
+// or two shorter (or longer), is a damaged text, not a form of the tune: a
+// 浣溪沙 with a line of six, nine 水调歌头 of 94 characters. Real other forms
+// are attested by two poems or more, or written from the tune books.
+const DAMAGE_CHARS = 2;
+
+function isDamagedCopy(d, established) {
+  if (d.poems !== 1) return false;
+  return established.some((e) => {
+    if (e.signature.length !== d.signature.length) return false;
+    const diffs = e.signature.map((n, k) => d.signature[k] - n).filter((x) => x !== 0);
+    const off = diffs.reduce((a, b) => a + b, 0);
+    return diffs.length > 0 && Math.abs(off) <= DAMAGE_CHARS && diffs.every((x) => Math.sign(x) === Math.sign(off));
   });
 }
 
-module.exports = { deriveTune, withoutMisnamedPoems, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FAMOUS_BONUS, RULE };
+function withoutDamagedCopies(tunes) {
+  return tunes.map(([title, derived]) => {
+    const established = derived.filter((d) => d.poems >= MIN_POEMS_FOR_STATISTICS);
+    return [title, derived.filter((d) => !isDamagedCopy(d, established))];
+  });
+}
+
+module.exports = { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FAMOUS_BONUS, RULE };

@@ -1,18 +1,9 @@
 'use strict';
 // Tune titles and their other names. The corpus writes "A・B" when a poem
 // carries the name A of the tune B: B is the tune, A one of its other names.
+const { COMMON_TITLES, isHan } = require('./engine-lists');
 
-// The common tunes, in the order the tune finder lists them.
-const COMMON_TITLES = [
-  '江城子', '水调歌头', '念奴娇', '沁园春', '满江红', '浣溪沙', '蝶恋花', '临江仙', '菩萨蛮', '鹧鸪天',
-  '西江月', '清平乐', '虞美人', '卜算子', '青玉案', '定风波', '如梦令', '一剪梅', '醉花阴', '点绛唇',
-  '南乡子', '相见欢', '渔家傲', '踏莎行', '忆江南', '望江南', '长相思', '采桑子', '木兰花', '玉楼春',
-  '声声慢', '雨霖铃', '八声甘州', '扬州慢', '苏幕遮', '少年游', '破阵子', '诉衷情', '生查子', '更漏子',
-  '谒金门', '天仙子', '风入松', '唐多令', '小重山', '高阳台', '解语花', '疏影', '暗香', '齐天乐',
-  '贺新郎', '摸鱼儿', '烛影摇红', '眼儿媚', '千秋岁', '乌夜啼', '减字木兰花', '阮郎归', '朝中措', '画堂春',
-  '武陵春', '醉花间', '应天长', '桂枝香', '水龙吟', '永遇乐', '望海潮', '兰陵王', '玉漏迟', '粉蝶儿',
-  '女冠子', '酒泉子', '醉太平', '河传', '杨柳枝', '竹枝', '浪淘沙', '忆王孙', '木兰花慢', '风流子',
-];
+// The common tunes, which the tune finder may list first.
 const COMMON = new Set(COMMON_TITLES);
 
 // Well-known other names of the common tunes (the first is the one shown
@@ -91,13 +82,19 @@ const KNOWN_OTHER_NAMES = {
 // The corpus's mark of a poem whose tune name is lost.
 const UNKNOWN_TUNE = '失调名';
 
+// Pieces of a court entertainment's programme, not tunes: the address
+// (致语, 乐语, 念语), the recited verse (口号) and the calls that lead the
+// dancers in and out (勾队, 放队, 遣队). 王义山's 乐语 are 蝶恋花 and others
+// under the programme's heading.
+const NOT_TUNES = ['乐语', '致语', '念语', '口号', '勾队', '放队', '遣队'];
+
 // Corpus names that are not tune names. Labels: 自度曲 (a tune of the
 // poet's own making: 琵琶仙・自度曲), 琴调 (the qin mode: 琴调相思引 is
 // 相思引), 小品 (a short piece: 醉吟商小品・小品); the tune is the name beside
 // the label, and a poem with a label alone has no tune name. Titles of one
 // piece: 西湖念语 (the prose preface to 欧阳修's West Lake 采桑子), 秋日田父辞
 // (the title of 高翥's poem).
-const NOT_TUNE_NAMES = new Set(['自度曲', '琴调', '小品', '西湖念语', '秋日田父辞']);
+const NOT_TUNE_NAMES = new Set(['自度曲', '琴调', '小品', '西湖念语', '秋日田父辞', ...NOT_TUNES]);
 
 // Names the corpus cut short to their first character, restored from the
 // poets' titles; no tune name has one character, so any other such name (红)
@@ -108,14 +105,22 @@ const SHORTENED = new Map([
   ['凌', '凌歊'],
 ]);
 
-const isPlainName = (name) => /^[\u4000-\u9fff]+$/u.test(name);
+const isPlainName = (name) => name !== '' && [...name].every(isHan);
+
+// The characters after the last one that is not Chinese.
+function hanTail(name) {
+  const chars = [...name];
+  let start = chars.length;
+  while (start > 0 && isHan(chars[start - 1])) start--;
+  return chars.slice(start).join('');
+}
 
 // A name holding quotation marks, placeholders or other signs is the tune
 // written after the last of them when the corpus uses that as a name of its
 // own (“僮至”念奴娇 is 念奴娇); else it names no tune (□□□).
 function repairedName(name, plainNames) {
-  const tail = /[\u4000-\u9fff]+$/u.exec(name);
-  const tune = isPlainName(name) ? name : tail && plainNames.has(tail[0]) ? tail[0] : '';
+  const tail = hanTail(name);
+  const tune = isPlainName(name) ? name : tail && plainNames.has(tail) ? tail : '';
   return [...tune].length === 1 ? SHORTENED.get(tune) || '' : tune;
 }
 
@@ -179,8 +184,9 @@ function principalLengths(poems) {
 }
 
 // One name entry per tune title that has bodies. Other names come from the
-// corpus (most used first) and from the well-known names of common tunes.
-function buildNameEntries(titles, poems) {
+// corpus (most used first), from the well-known names of common tunes, and
+// from the titles filed under a tune (filed: [title, tune] pairs).
+function buildNameEntries(titles, poems, filed) {
   const corpusNames = new Map();
   for (const p of poems) {
     for (const name of p.names) {
@@ -195,7 +201,8 @@ function buildNameEntries(titles, poems) {
       .sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1))
       .map(([name]) => name);
     const known = KNOWN_OTHER_NAMES[title] || [];
-    const all = [...new Set([...known.slice(0, 1), ...fromCorpus, ...known])].filter((n) => n !== title);
+    const filedHere = filed.filter(([, tune]) => tune === title).map(([name]) => name);
+    const all = [...new Set([...known.slice(0, 1), ...fromCorpus, ...known, ...filedHere])].filter((n) => n !== title);
     return {
       title,
       other: all[0] || '',

@@ -10,10 +10,11 @@ const YUN = { NONE: 0, ZE: 1, PING: 2, RU: 4, CHANGE: 7, REPEAT: 6 };
 // this share of the poems.
 const RHYME_SHARE = 0.5;
 // With few poems a chance rhyme weighs more: partners must then rhyme in
-// a larger share of the poems and agree in tone (level with level, oblique
-// with oblique).
+// every poem and agree in tone (level with level, oblique with oblique), and
+// where the tune has established bodies a foot must stand where one of them
+// has a foot (念奴娇's opening sentence rhymes in no established body).
 const FEW_POEMS = 5;
-const FEW_POEMS_RHYME_SHARE = 0.75;
+const FEW_POEMS_RHYME_SHARE = 1;
 // With few poems, feet far apart that rhyme only among themselves are more
 // likely chance than a change of rhyme: a changed rhyme keeps its feet close
 // together, so such a group (other than the closing rhyme's) is dropped.
@@ -41,6 +42,9 @@ function rhymesWith(a, b, strictTone) {
   if (!shares(a.parts, b.parts) && !shares(a.pingshui, b.pingshui)) return false;
   return !strictTone || toneAgrees(a.tone, b.tone);
 }
+
+// Whether two characters rhyme: a part of 词林正韵 or a group of 平水韵 in common.
+const rhymeTogether = (a, b, book) => rhymesWith(endInfo(a, book), endInfo(b, book), false);
 
 function unionFind(n) {
   const parent = [...Array(n).keys()];
@@ -106,7 +110,41 @@ function footCodes(feet, ends) {
 
 // Rhyme feet of a body. Returns the rhyme-type code of every sentence and
 // the groups of feet that share one rhyme, in order of first foot.
-function deriveRhymes(signature, poems, book, notFeet = []) {
+// Sentence ends as offsets from the start and from the end of the body.
+function endOffsets(signature) {
+  const total = signature.reduce((a, b) => a + b, 0);
+  let pos = 0;
+  return signature.map((n) => {
+    pos += n;
+    return { fromStart: pos, fromEnd: total - pos };
+  });
+}
+
+// The feet of established bodies of a tune, as offsets from the start and
+// from the end: bodies are [{ signature, codes }].
+function footOffsets(bodies) {
+  const out = { fromStart: new Set(), fromEnd: new Set() };
+  for (const { signature, codes } of bodies) {
+    endOffsets(signature).forEach((o, k) => {
+      if (codes[k] === YUN.NONE) return;
+      out.fromStart.add(o.fromStart);
+      out.fromEnd.add(o.fromEnd);
+    });
+  }
+  return out;
+}
+
+function unconfirmedFeet(signature, partnered, established) {
+  if (!established || !established.fromStart.size) return [];
+  const offsets = endOffsets(signature);
+  return partnered
+    .map((p, k) => (p && !established.fromStart.has(offsets[k].fromStart) && !established.fromEnd.has(offsets[k].fromEnd) ? k : -1))
+    .filter((k) => k >= 0 && k < signature.length - 1);
+}
+
+// established: footOffsets of the tune's established bodies, which confirm
+// the feet of a body of few poems.
+function deriveRhymes(signature, poems, book, notFeet = [], established = null) {
   const m = signature.length;
   const ends = poems.map((chars) => endsOfPoem(chars, signature).map((c) => endInfo(c, book)));
   const strictTone = poems.length < FEW_POEMS;
@@ -128,7 +166,10 @@ function deriveRhymes(signature, poems, book, notFeet = []) {
     if (prev >= 0) uf.join(m - 1, prev);
     partnered[m - 1] = true;
   }
-  if (strictTone) dropChancePairs(uf, partnered, m);
+  if (strictTone) {
+    for (const k of unconfirmedFeet(signature, partnered, established)) partnered[k] = false;
+    dropChancePairs(uf, partnered, m);
+  }
   for (const k of notFeet) partnered[k - 1] = false;
   const groupOfRoot = new Map();
   const groups = [];
@@ -168,4 +209,4 @@ function needsGroups(rhymes) {
   return new Set(rhymes.groups[0].codes).size > 1;
 }
 
-module.exports = { YUN, RHYME_SHARE, FEW_POEMS, REPEAT_SHARE, deriveRhymes, groupLabel, needsGroups };
+module.exports = { YUN, RHYME_SHARE, FEW_POEMS, REPEAT_SHARE, deriveRhymes, footOffsets, rhymeTogether, groupLabel, needsGroups };

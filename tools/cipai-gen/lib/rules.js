@@ -6,14 +6,21 @@ const { TONE } = require('./tones');
 
 const RULE = { ZE: 1, PING: 2, FREE_ZE: 3, FREE_PING: 4 };
 
-// A position is fixed (● or ○) when at least this share of the poems pass it.
+// With this many poems or more a position is fixed (● or ○) when at least
+// STRICT_SHARE of them pass it: a stray poem does not free it.
 const STRICT_SHARE = 0.85;
-// Bodies with fewer poems than this lean on the rhythm of the line as well:
-// only its stressed positions (the even ones and the last) may be fixed, and
-// only when every poem agrees.
 const MIN_POEMS_FOR_STATISTICS = 5;
+// With fewer poems a position is fixed where every poem passes it, as the
+// tune books fix every position their examples agree on. With one or two
+// poems the agreement of so few says little where a regular line (律句) is
+// free by convention: there the odd positions before the line's last three
+// (the first of a five-character line, the first and third of a seven) stay
+// free.
+const FEW_EXAMPLES = 2;
 
-// How one character at a position votes.
+// How one character at a position votes, as the checker judges it: an
+// entering-tone character passes a level position as well; characters with
+// both tones or no reading pass anything.
 function voteOf(code, entering) {
   switch (code) {
     case TONE.PING:
@@ -28,8 +35,15 @@ function voteOf(code, entering) {
   }
 }
 
-// An entering-tone character passes a level position as well, so it counts
-// for both; characters with both tones or no reading pass anything.
+const checkVote = (c, book) => voteOf(book.toneCode(c), book.isEntering(c));
+
+// In derivation a character with both tones votes with the tone it usually
+// takes in verse, where the corpus shows one.
+function derivationVote(c, book) {
+  const vote = checkVote(c, book);
+  return vote === 'either' ? book.usualTone(c) || vote : vote;
+}
+
 function passes(rule, vote) {
   if (rule === RULE.ZE) return vote !== 'level';
   if (rule === RULE.PING) return vote !== 'oblique';
@@ -42,40 +56,77 @@ function tally(votes) {
   return t;
 }
 
-const isStressed = (pos, len) => pos % 2 === 1 || pos === len - 1;
-
 // The rule of one position from the votes of all poems there.
-function ruleOf(votes, stressed) {
+function ruleOf(votes) {
   const t = tally(votes);
   const obliqueSide = t.oblique + t.entering;
   const passZe = t.n - t.level;
   const passPing = t.n - t.oblique;
-  const freeRule = obliqueSide >= t.level ? RULE.FREE_ZE : RULE.FREE_PING;
-  if (t.n < MIN_POEMS_FOR_STATISTICS) {
-    if (!stressed) return freeRule;
-    if (passZe === t.n && obliqueSide > 0) return RULE.ZE;
-    if (passPing === t.n && t.level > 0) return RULE.PING;
-    return freeRule;
-  }
-  if (passZe / t.n >= STRICT_SHARE && obliqueSide >= t.level) return RULE.ZE;
-  if (passPing / t.n >= STRICT_SHARE && t.level > t.oblique) return RULE.PING;
-  return freeRule;
+  const share = t.n < MIN_POEMS_FOR_STATISTICS ? 1 : STRICT_SHARE;
+  if (passZe / t.n >= share && obliqueSide > 0 && obliqueSide >= t.level) return RULE.ZE;
+  if (passPing / t.n >= share && t.level > 0 && t.level > t.oblique) return RULE.PING;
+  return obliqueSide >= t.level ? RULE.FREE_ZE : RULE.FREE_PING;
+}
+
+const isFixed = (r) => r === RULE.ZE || r === RULE.PING;
+const freed = (r) => (r === RULE.ZE ? RULE.FREE_ZE : r === RULE.PING ? RULE.FREE_PING : r);
+
+// A regular line alternates its tones on the even positions (平平仄仄平,
+// 仄仄平平仄仄平): its fixed even positions differ pairwise.
+function isRegularLine(rules) {
+  const even = rules.filter((_, k) => k % 2 === 1);
+  return rules.length >= 4 && even.every(isFixed) && even.every((r, i) => i === 0 || r !== even[i - 1]);
+}
+
+// The positions a regular line leaves free by convention.
+function withConventionalFreedom(rules) {
+  if (!isRegularLine(rules)) return rules;
+  return rules.map((r, k) => (k % 2 === 0 && k < rules.length - 3 ? freed(r) : r));
 }
 
 // Rules of every position of a body: poems are lists of characters, all of
 // the body's length; signature gives the sentence lengths.
 function deriveRules(signature, poems, book) {
-  const votes = poems.map((chars) => chars.map((c) => voteOf(book.toneCode(c), book.isEntering(c))));
+  const votes = poems.map((chars) => chars.map((c) => derivationVote(c, book)));
   const rules = [];
   let pos = 0;
   for (const len of signature) {
     const sentence = [];
-    for (let k = 0; k < len; k++, pos++) {
-      sentence.push(ruleOf(votes.map((v) => v[pos]), isStressed(k, len)));
-    }
-    rules.push(sentence);
+    for (let k = 0; k < len; k++, pos++) sentence.push(ruleOf(votes.map((v) => v[pos])));
+    rules.push(poems.length <= FEW_EXAMPLES ? withConventionalFreedom(sentence) : sentence);
   }
   return rules;
+}
+
+// Bodies of this many poems or more teach the usual tone of characters with
+// both tones: the tone a character takes at their fixed positions in at
+// least USUAL_SHARE of at least USUAL_MIN_SEEN occurrences.
+const WELL_ATTESTED = 10;
+const USUAL_SHARE = 0.8;
+const USUAL_MIN_SEEN = 5;
+
+// drafts: [{ rules (flat), poems (lists of characters) }].
+function learnUsualTones(drafts, book) {
+  const seen = new Map();
+  for (const { rules, poems } of drafts) {
+    if (poems.length < WELL_ATTESTED) continue;
+    for (const chars of poems) {
+      rules.forEach((r, i) => {
+        const c = chars[i];
+        if (!isFixed(r) || checkVote(c, book) !== 'either' || book.toneCode(c) === TONE.NONE) return;
+        if (!seen.has(c)) seen.set(c, { level: 0, oblique: 0 });
+        seen.get(c)[r === RULE.PING ? 'level' : 'oblique']++;
+      });
+    }
+  }
+  const usual = new Map();
+  for (const [c, { level, oblique }] of [...seen].sort((a, b) => (a[0] < b[0] ? -1 : 1))) {
+    const n = level + oblique;
+    if (n < USUAL_MIN_SEEN) continue;
+    if (level >= USUAL_SHARE * n) usual.set(c, 'level');
+    else if (oblique >= USUAL_SHARE * n) usual.set(c, 'oblique');
+  }
+  return usual;
 }
 
 // The checker's credit of a poem (its characters) against flat rules.
@@ -88,9 +139,9 @@ function credit(flatRules, chars, book) {
   flatRules.forEach((r, i) => {
     if (r !== RULE.ZE && r !== RULE.PING) return;
     const c = chars[i];
-    if (c === undefined || passes(r, voteOf(book.toneCode(c), book.isEntering(c)))) sum += weight;
+    if (c === undefined || passes(r, checkVote(c, book))) sum += weight;
   });
   return Math.trunc((sum + 9.0) / 100.0);
 }
 
-module.exports = { RULE, STRICT_SHARE, MIN_POEMS_FOR_STATISTICS, deriveRules, credit, voteOf };
+module.exports = { RULE, STRICT_SHARE, MIN_POEMS_FOR_STATISTICS, deriveRules, credit, checkVote, isFixed, learnUsualTones, WELL_ATTESTED };

@@ -63,7 +63,7 @@ export const PINGSHUI = [
   ['一屋', '屋'], ['二沃', '沃燭'], ['三觉', '覺'], ['四质', '質術櫛'], ['五物', '物迄'],
   ['六月', '月沒'], ['七曷', '曷末'], ['八黠', '黠鎋'], ['九屑', '屑薛'], ['十药', '藥鐸'],
   ['十一陌', '陌麥昔'], ['十二锡', '錫'], ['十三职', '職德'], ['十四缉', '緝'], ['十五合', '合盍'],
-  ['十六枼', '葉怗業'], ['十七洽', '洽狎乏'],
+  ['十六枼', '葉怗'], ['十七洽', '洽狎業乏'],
 ];
 
 const PINGSHUI_OF_RHYME = placesOfRhymes('平水韵', PINGSHUI.map(([, rhymes]) => rhymes));
@@ -122,8 +122,14 @@ const ALSO_IN_PART_10 = new Map([
   ['夬', '話'],
 ]);
 
-function cilinParts(entry) {
-  const part = splitPart(entry) ?? CILIN_INDEX_OF_RHYME.get(entry.yunmu) + 1;
+// The labial syllables of 有 and 厚 (母 畝 牡 婦 負 阜) rhyme with 魚虞 in ci.
+const LABIALS = '幫滂並明';
+function labialYou(entry) {
+  return (entry.yunmu === '有' || entry.yunmu === '厚') && LABIALS.includes(entry.initial);
+}
+
+export function cilinParts(entry) {
+  const part = splitPart(entry) ?? (labialYou(entry) ? 4 : CILIN_INDEX_OF_RHYME.get(entry.yunmu) + 1);
   const parts = [part];
   if (ALSO_IN_PART_10.get(entry.yunmu)?.includes(entry.head)) parts.push(10);
   return parts;
@@ -131,7 +137,7 @@ function cilinParts(entry) {
 
 // Group index of a part and tone: two groups (level, oblique) for parts 1–14,
 // then one entering group for each of the parts 15–19.
-function cilinIndex(part, tone) {
+export function cilinIndex(part, tone) {
   if (part >= 15) return part + 13;
   return (part - 1) * 2 + (tone === 'ping' ? 0 : 1);
 }

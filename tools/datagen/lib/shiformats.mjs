@@ -4,9 +4,11 @@
 // (its key) and of its last: 仄仄平平仄, 平平仄仄平, 平平平仄仄, 仄仄仄平平.
 // A seven-character line puts two characters of the opposite tone before the
 // five. Within a couplet the key alternates (对); the first line of the next
-// couplet keeps the key of the line before it (粘). Even lines rhyme on a
-// level tone; the first line does when the pattern says so, the other odd
-// lines end oblique.
+// couplet keeps the key of the line before it (粘). Even lines rhyme; the
+// first line does when the pattern says so. Most poems rhyme on a level tone
+// and end their other odd lines oblique; a quatrain or an eight-line poem may
+// rhyme on an oblique tone instead (春晓, 江雪), and then ends its unrhymed
+// lines level.
 
 const OBLIQUE = 1;
 const LEVEL = 2;
@@ -39,8 +41,9 @@ function formName(yan, lines) {
   return `${prefix}排律${chineseNumber(lines)}句`;
 }
 
-// startsOblique: whether the first line's second character is oblique (仄起).
-function format(yan, lines, startsOblique, firstLineRhymes) {
+// startsOblique: whether the first line's second character is oblique (仄起);
+// rhymeTone: the tone of the rhyming line ends.
+function format(yan, lines, startsOblique, firstLineRhymes, rhymeTone) {
   const firstSecond = startsOblique ? OBLIQUE : LEVEL;
   // the key of a seven-character line sits two places further on
   let key = yan === 5 ? firstSecond : opposite(firstSecond);
@@ -49,16 +52,21 @@ function format(yan, lines, startsOblique, firstLineRhymes) {
   for (let i = 0; i < lines; i++) {
     if (i > 0) key = i % 2 === 1 ? opposite(key) : key;
     const rhymes = i % 2 === 1 || (i === 0 && firstLineRhymes);
-    pattern.push(line(yan, key, rhymes ? LEVEL : OBLIQUE));
-    yun.push(rhymes ? LEVEL : 0);
+    pattern.push(line(yan, key, rhymes ? rhymeTone : opposite(rhymeTone)));
+    yun.push(rhymes ? rhymeTone : 0);
   }
-  const title = `${formName(yan, lines)}·${startsOblique ? '仄起' : '平起'}首句${firstLineRhymes ? '入韵' : '不入韵'}`;
+  const rhymeName = rhymeTone === OBLIQUE ? '仄韵·' : '';
+  const title = `${formName(yan, lines)}·${rhymeName}${startsOblique ? '仄起' : '平起'}首句${firstLineRhymes ? '入韵' : '不入韵'}`;
   return { yan, lines, title, pattern, yun };
 }
 
 // Where a poem fits two patterns equally the earlier one is taken, so each
 // length lists its usual form first: a five-character poem mostly leaves its
-// first line unrhymed, a seven-character poem mostly rhymes it.
+// first line unrhymed, a seven-character poem mostly rhymes it. The
+// oblique-rhymed patterns come after all others: a pattern and its
+// oblique-rhymed twin differ only in the line ends, so a poem whose rhyming
+// lines end level never fits the twin better, and on a tie keeps the
+// level-rhymed pattern.
 export function shiFormats() {
   const lineCounts = [4, 8];
   for (let n = 10; n <= 40; n += 2) lineCounts.push(n);
@@ -68,7 +76,16 @@ export function shiFormats() {
     for (const lines of lineCounts) {
       for (const startsOblique of [true, false]) {
         for (const firstLineRhymes of firstLineRhyming) {
-          out.push(format(yan, lines, startsOblique, firstLineRhymes));
+          out.push(format(yan, lines, startsOblique, firstLineRhymes, LEVEL));
+        }
+      }
+    }
+  }
+  for (const yan of [5, 7]) {
+    for (const lines of [4, 8]) {
+      for (const startsOblique of [true, false]) {
+        for (const firstLineRhymes of [true, false]) {
+          out.push(format(yan, lines, startsOblique, firstLineRhymes, OBLIQUE));
         }
       }
     }

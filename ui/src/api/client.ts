@@ -47,7 +47,7 @@ async function call<T>(path: string, body?: unknown): Promise<Outcome<T>> {
         })
   } catch {
     markGone()
-    return { ok: false, kind: 'gone', message: '连不上服务：qorv-server 可能已经关闭。请重新启动程序，再点一次。' }
+    return { ok: false, kind: 'gone', message: '连不上服务：程序可能已经关闭。请在同一端口重新启动程序，再点一次。' }
   } finally {
     clearTimeout(timer)
   }

@@ -38,6 +38,19 @@ export function markAlive(): void {
   if (server.state === 'gone' || server.state === 'checking') void refreshStatus()
 }
 
+/** Resolves once the server answers again; a view's script that failed to load is then fetched anew. */
+export function serverBack(): Promise<void> {
+  markGone()
+  return new Promise((resolve) => {
+    const tick = async () => {
+      await refreshStatus()
+      if (server.state === 'gone') setTimeout(tick, 2000)
+      else resolve()
+    }
+    setTimeout(tick, 2000)
+  })
+}
+
 /** Pings now and keeps pinging: quickly while the server is gone, rarely while it runs. */
 export function watchServer(): void {
   const tick = async () => {

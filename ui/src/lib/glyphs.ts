@@ -1,4 +1,5 @@
 // Display names of the tone-rule, tone and rhyme-type codes.
+import engineLists from '../../../tools/ci-lists/ci-lists.json'
 
 /** Rule code of a tune position: what tone the position demands. */
 export function ruleGlyph(code: number): string {
@@ -9,8 +10,8 @@ export function ruleMeaning(glyph: string): string {
   switch (glyph) {
     case '●': return '仄'
     case '○': return '平'
-    case '◎': return '可平可仄'
-    case '⊙': return '可平可仄'
+    case '◎': return '可平可仄（谱本作仄）'
+    case '⊙': return '可平可仄（谱本作平）'
     default: return '不明'
   }
 }
@@ -25,10 +26,8 @@ export function actualMeaning(glyph: string): string {
   }
 }
 
-const yunTypeNames = ['', '仄韵', '平韵', '叶韵', '入韵', '韵', '叠韵', '换韵', '重韵']
-
 export function yunTypeName(code: number | undefined): string {
-  return code === undefined ? '' : (yunTypeNames[code] ?? '')
+  return code === undefined ? '' : (engineLists.rhymeTypeNames[code] ?? '')
 }
 
 /** Shi tone code of a character: 0 none, 1 oblique, 2 level, 3 both. */
@@ -50,9 +49,13 @@ export function chars(text: string): string[] {
   return Array.from(text)
 }
 
-function keptByCiChecks(c: string): boolean {
+function inBlocks(c: string, blocks: number[][]): boolean {
   const cp = c.codePointAt(0) ?? 0
-  return cp >= 0x4000 && cp <= 0x9fff
+  return blocks.some(([first, last]) => cp >= first && cp <= last)
+}
+
+function keptByCiChecks(c: string): boolean {
+  return inBlocks(c, engineLists.ciHanziBlocks)
 }
 
 /** The characters that the ci checks keep (U+4000 to U+9FFF), in text order. */
@@ -62,6 +65,19 @@ export function ciHanzi(text: string): string[] {
 
 export function countHanzi(text: string): number {
   return ciHanzi(text).length
+}
+
+/** The lines of a shi text as the checker cuts them: runs of its characters, rare forms too; anything else ends a line. */
+export function shiLines(text: string): string[] {
+  const lines: string[] = []
+  let open = ''
+  for (const c of chars(text)) {
+    if (inBlocks(c, engineLists.shiHanziBlocks)) { open += c; continue }
+    if (open) lines.push(open)
+    open = ''
+  }
+  if (open) lines.push(open)
+  return lines
 }
 
 /** The display lines of rhyme hits carry a leading "--". */

@@ -3,6 +3,32 @@ import type { Failure, Outcome } from '../api/client'
 
 export interface Reply<T> { data: T; message: string }
 
+/** Room kept free under the sticky header and above the status line when a result is brought into sight. */
+const margin = 8
+
+/** The height the sticky header and the status line take from the window. */
+function coveredHeights(): { top: number; bottom: number } {
+  const height = (selector: string) => document.querySelector<HTMLElement>(selector)?.offsetHeight ?? 0
+  return { top: height('.top') + margin, bottom: height('.status') + margin }
+}
+
+/**
+ * Brings a new reply into sight: what it says first (the element marked
+ * data-reveal, a verdict with its first fault) must be visible. The reply is
+ * shown from its top when that leaves the verdict in the window, else from
+ * the verdict itself.
+ */
+function revealReply(outcome: HTMLElement): void {
+  const key = outcome.querySelector<HTMLElement>('[data-reveal]') ?? outcome
+  const covered = coveredHeights()
+  const visible = window.innerHeight - covered.top - covered.bottom
+  const start = outcome.getBoundingClientRect().top
+  const keyBox = key.getBoundingClientRect()
+  if (start >= covered.top && keyBox.bottom <= window.innerHeight - covered.bottom) return
+  const from = keyBox.bottom - start <= visible ? start : keyBox.top
+  window.scrollTo({ top: window.scrollY + from - covered.top, behavior: 'smooth' })
+}
+
 /**
  * The request of a view: whether it is under way, its reply or its failure.
  * A new reply is brought into sight (the element with ref="outcome").
@@ -15,10 +41,7 @@ export function useRequest<T>(call: () => Promise<Outcome<T>>) {
 
   async function reveal(): Promise<void> {
     await nextTick()
-    const el = outcomeView.value
-    if (!el) return
-    const top = el.getBoundingClientRect().top
-    if (top > window.innerHeight * 0.75 || top < 0) el.scrollIntoView({ behavior: 'smooth', block: 'start' })
+    if (outcomeView.value) revealReply(outcomeView.value)
   }
 
   /** Sends the request; resolves to the reply, or null when it failed or one is already under way. */
