@@ -75,18 +75,18 @@ void SendSome(Connection& c) {
 }
 
 void Serve(Connection& c) {
-    const HttpRequest request = ParseRequest(c.incoming);
-    LogLine(RequestLogLine(request));
-    const std::size_t requestSize = c.incoming.text.size();
-    c.incoming = IncomingRequest();
     try {
+        const HttpRequest request = ParseRequest(c.incoming);
+        LogLine(RequestLogLine(request));
+        const std::size_t requestSize = c.incoming.text.size();
+        c.incoming = IncomingRequest();
         c.reply = ResponseBytes(Route(request));
+        c.large = requestSize + c.reply.size() > kLargeExchange;
     } catch (const std::exception&) {
-        // Out of memory while building a reply: this connection only.
+        // Out of memory while serving: this connection only.
         c.finished = true;
         return;
     }
-    c.large = requestSize + c.reply.size() > kLargeExchange;
     c.replying = true;
     c.deadline = DeadlineFromNow();
     SendSome(c);
