@@ -15,6 +15,8 @@ export interface Ping {
   names: number
   loaded: boolean
   msg: string
+  /** Only from a program whose data files are damaged: each names a file and what will not work. */
+  warnings?: string[]
 }
 
 /** One sentence of a tune body, as the tune search and the ci check write it. */
