@@ -1,12 +1,14 @@
 // A stand-in for qorv-server during UI development: it answers every API path
 // in the server's reply shapes, with made-up verdicts derived from the text.
-// QORV_MOCK_NODATA=1 makes it answer as a server whose data did not load.
+// QORV_MOCK_NODATA=1 makes it answer as a server whose data did not load;
+// QORV_MOCK_DAMAGED=1 as one that loaded with a damaged shi_formats.json.
 
 import { ciHanzi, shiLines, yunTypeName } from '../src/lib/glyphs.ts'
 
 interface Reply { status: number; json: string }
 
 const noData = process.env.QORV_MOCK_NODATA === '1'
+const damaged = process.env.QORV_MOCK_DAMAGED === '1'
 const notLoaded = '{"code":500,"message":"engine data not loaded"}'
 const ruleSigns = ['?', '●', '○', '◎', '⊙']
 
@@ -252,7 +254,8 @@ export function handle(url: string, body: string): Reply {
   const [path, query = ''] = url.split('?', 2)
   if (path === '/api/ci/ping') {
     const msg = noData ? '数据加载失败：/nowhere/data' : '数据已加载：mock（词牌 4 个 / 体 6 个）'
-    return { status: 200, json: `{"code":0,"message":"success","data":{"service":"qorv-server","version":"1.6.2","module":"ci","engine":"${noData ? 'no-data' : 'ready'}","bodies":6,"names":4,"loaded":${!noData},"msg":"${msg}"}}` }
+    const warnings = damaged ? ',"warnings":["mock/shi_formats.json 中没有律诗格式：律诗检查不可用"]' : ''
+    return { status: 200, json: `{"code":0,"message":"success","data":{"service":"qorv-server","version":"1.6.2","module":"ci","engine":"${noData ? 'no-data' : 'ready'}","bodies":6,"names":4,"loaded":${!noData},"msg":"${msg}"${warnings}}}` }
   }
   const routes: Record<string, () => Reply> = {
     '/api/ci/search': () => {
