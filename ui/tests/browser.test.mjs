@@ -8,7 +8,7 @@
 import { after, before, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs'
+import { cpSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { chromium } from 'playwright-core'
@@ -294,6 +294,7 @@ describe('the interface of a program whose data did not load', () => {
   test('says so on every view and for every request', async (t) => {
     const page = await open(t, 'ci', noDataServer.base)
     await page.getByTestId('not-loaded').waitFor()
+    assert.match(await page.getByTestId('not-loaded').innerText(), /cipai\.json 无法读取/)
     assert.match(await page.getByTestId('status').innerText(), /数据未加载/)
     await page.getByTestId('tune').fill('忆江南')
     await page.getByTestId('text').fill(ciText)
@@ -482,6 +483,46 @@ describe('the interface as poets use it', () => {
         await page.screenshot({ path: join(screens, `view-${view}-${size}.png`) })
       }
     })
+  })
+})
+
+describe('the interface of a program whose data files are damaged', () => {
+  test('names each damaged file and what will not work, on every view, until the program runs on sound data', async (t) => {
+    const damaged = mkdtempSync(join(tmpdir(), 'qorv-damaged-data-'))
+    t.after(() => rmSync(damaged, { recursive: true, force: true }))
+    cpSync(dataDir, damaged, { recursive: true })
+    writeFileSync(join(damaged, 'shi_formats.json'), '')
+    writeFileSync(join(damaged, 'cinames.json'), '{"names":{}}')
+    let own = await startServer(damaged)
+    const port = own.port
+    t.after(() => own.stop())
+
+    const page = await open(t, 'shi', own.base)
+    const notice = page.getByTestId('data-warnings')
+    await notice.waitFor()
+    const said = await notice.innerText()
+    assert.match(said, /shi_formats\.json[^\n]*律诗检查不可用/)
+    assert.match(said, /cinames\.json[^\n]*找不到词牌/)
+    for (const size of sizes) {
+      await page.setViewportSize(size)
+      await page.screenshot({ path: join(screens, `damaged-data-${size.width}x${size.height}.png`) })
+    }
+    for (const view of ['ci', 'match', 'find', 'yun', 'pu']) {
+      await page.goto(`${own.base}/#/${view}`)
+      await notice.waitFor()
+    }
+
+    // The same page, once the program is started again on sound data, says nothing more of it.
+    await page.goto(`${own.base}/#/shi`)
+    await page.getByTestId('text').fill(shiText)
+    await own.stop()
+    await page.getByTestId('submit').click()
+    await page.getByTestId('server-gone').waitFor()
+    own = await startServer(dataDir, port)
+    await page.getByTestId('submit').click()
+    await page.getByTestId('shi-verdict').waitFor()
+    await page.getByTestId('status').getByText('数据已加载').waitFor()
+    assert.equal(await notice.count(), 0)
   })
 })
 
