@@ -79,7 +79,8 @@ void NetPoll(std::vector<NetWatch>& watches, int timeoutMs);
 bool ConsoleTryWrite(const std::string& text);
 
 // Writes on what an earlier ConsoleTryWrite took, without waiting; true when
-// all of it has been written.
+// the console keeps up, so that new lines can go to it (on POSIX: all of it
+// has been written; on Windows: the writer thread's queue has room).
 bool ConsoleDrain();
 
 // Gives memory that the program has freed back to the system.

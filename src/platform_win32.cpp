@@ -100,11 +100,13 @@ public:
         return true;
     }
 
-    bool written() {
+    // The writer thread keeps up while the queue stays under half full; above
+    // that the console is held (text selected, a pipe not read).
+    bool hasRoom() {
         EnterCriticalSection(&lock_);
-        const bool done = queued_.empty() && !writing_;
+        const bool room = queued_.size() < kQueueBytes / 2;
         LeaveCriticalSection(&lock_);
-        return done;
+        return room;
     }
 
 private:
@@ -123,7 +125,6 @@ private:
                 std::string batch;
                 EnterCriticalSection(&lock_);
                 batch.swap(queued_);
-                writing_ = !batch.empty();
                 LeaveCriticalSection(&lock_);
                 if (batch.empty()) break;
                 for (std::size_t done = 0; done < batch.size();) {
@@ -132,9 +133,6 @@ private:
                     if (!WriteFile(out, batch.data() + done, part, &n, nullptr) || n == 0) break;
                     done += n;
                 }
-                EnterCriticalSection(&lock_);
-                writing_ = false;
-                LeaveCriticalSection(&lock_);
             }
         }
     }
@@ -143,7 +141,6 @@ private:
     HANDLE wake_;
     HANDLE thread_ = nullptr;
     std::string queued_;
-    bool writing_ = false;
 };
 
 // Made once and never destroyed: its thread may be writing when the
@@ -274,7 +271,7 @@ bool ConsoleTryWrite(const std::string& text) {
     return Console().queue(text);
 }
 
-bool ConsoleDrain() { return Console().written(); }
+bool ConsoleDrain() { return Console().hasRoom(); }
 
 void ReleaseFreedMemory() { _heapmin(); }
 

@@ -139,10 +139,11 @@ int WaitMs(const std::vector<Connection>& connections, Clock::time_point acceptF
     return wait;
 }
 
-// Memory that a large exchange left behind goes back to the system.
+// Memory that a large exchange, or a large request never served, left
+// behind goes back to the system.
 void Close(const Connection& c) {
     NetClose(c.socket);
-    if (c.large) ReleaseFreedMemory();
+    if (c.large || c.incoming.text.capacity() > kLargeExchange) ReleaseFreedMemory();
 }
 
 // Accepts what is waiting, up to a few per turn so that a stream of new
@@ -205,7 +206,7 @@ void LogLine(const std::string& line) {
 }
 
 std::string RequestLogLine(const HttpRequest& request) {
-    return "[req] " + Printable(CutText(request.method + " " + request.target, kLoggedBytes)) + "\n";
+    return "[req] " + CutText(Printable(request.method + " " + request.target), kLoggedBytes) + "\n";
 }
 
 void ServeForever(NetSocket listener) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 std::string matchedTitles(const ci::VerifyResult& r) {
     std::string out;
     for (const ci::Body& b : r.bodies) out += (out.empty() ? "" : "|") + b.title;

@@ -35,10 +35,14 @@ int main(int argc, char** argv) {
     if (const int status = loadDataFolder(argc, argv, "cipai-tones DATA_DIR < characters", engine)) return status;
     std::string ch;
     while (std::getline(std::cin, ch)) {
+        // An empty line is no character: it gets an empty answer, not every group of the books.
         std::vector<std::int32_t> cilin, pingshui;
-        engine.findCiValue(ch, cilin);
-        if (!ch.empty()) engine.findPingShuiValue(ch, pingshui);
-        std::cout << ch << '\t' << toneCode(engine, ch) << '\t' << (engine.wordIsRu(ch) ? 1 : 0) << '\t'
+        if (!ch.empty()) {
+            engine.findCiValue(ch, cilin);
+            engine.findPingShuiValue(ch, pingshui);
+        }
+        const bool entering = !ch.empty() && engine.wordIsRu(ch);
+        std::cout << ch << '\t' << toneCode(engine, ch) << '\t' << (entering ? 1 : 0) << '\t'
                   << joined(cilin) << '\t' << joined(pingshui) << '\n';
     }
     return 0;

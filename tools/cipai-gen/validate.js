@@ -14,6 +14,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { loadPoems, UNKNOWN_TUNE } = require('./lib/corpus');
+const { loadCanonical } = require('./lib/canonical');
 
 const REPO = path.resolve(__dirname, '..', '..');
 const TARGETS = { lengthFit: 0.9, credit90OfFitting: 0.9, top1: 0.85, top5: 0.9 };
@@ -89,7 +90,13 @@ function main() {
   const checker = path.resolve(option('--checker', path.join(REPO, 'build', 'cipai-check')));
   const dataDir = path.resolve(option('--data', path.join(REPO, 'data')));
   const every = Number(option('--sample', '1'));
-  const poems = loadPoems().filter((p) => p.heldOut && p.title !== UNKNOWN_TUNE).filter((_, i) => i % every === 0);
+  // The bodies are made to admit the canonical poems, so those held out
+  // would be judged by bodies shaped after them: they are left out.
+  const canonical = new Set(loadCanonical().map((p) => p.chars.join('')));
+  const isCanonical = (p) => canonical.has(p.sentences.flatMap((s) => s.chars).join(''));
+  const heldOut = loadPoems().filter((p) => p.heldOut && p.title !== UNKNOWN_TUNE);
+  const poems = heldOut.filter((p) => !isCanonical(p)).filter((_, i) => i % every === 0);
+  console.log(`${heldOut.length - heldOut.filter((p) => !isCanonical(p)).length} canonical poems of the held-out tenth left out`);
   const tunesOf = tunesOfNames(dataDir);
   const runs = runChecks(checker, dataDir, poems);
   console.log(report(poems.map((poem, i) => ({ poem, r: verdicts(poem, runs[i], tunesOf) }))));
