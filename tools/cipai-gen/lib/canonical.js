@@ -9,7 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const { splitSentences } = require('./corpus');
-const { checkVote, RULE } = require('./rules');
+const { checkVote, freed, RULE } = require('./rules');
 const { rhymeTogether } = require('./rhymes');
 
 function loadCanonical() {
@@ -35,8 +35,7 @@ function admittingTones(rules, canon, book) {
     const start = rules.slice(0, k).reduce((n, s) => n + s.length, 0);
     return sentence.map((r, i) => {
       const against = canon.some((p) => contradicts(r, checkVote(p.chars[start + i], book)));
-      if (!against) return r;
-      return r === RULE.ZE ? RULE.FREE_ZE : RULE.FREE_PING;
+      return against ? freed(r) : r;
     });
   });
 }

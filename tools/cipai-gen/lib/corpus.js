@@ -102,4 +102,4 @@ function famousKeys() {
 
 const usableForDerivation = (p) => !p.heldOut && !p.damaged && p.title !== UNKNOWN_TUNE && p.count > 0;
 
-module.exports = { loadPoems, splitSentences, usableForDerivation, UNKNOWN_TUNE, HOLDOUT_SEED };
+module.exports = { loadPoems, splitSentences, usableForDerivation, UNKNOWN_TUNE };

@@ -283,4 +283,4 @@ function withoutDamagedCopies(tunes) {
   });
 }
 
-module.exports = { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies, charsOf, OWN_BODY_SHARE, FRAGMENT_BELOW, FAMOUS_BONUS, RULE };
+module.exports = { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies };

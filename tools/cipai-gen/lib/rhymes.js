@@ -209,4 +209,4 @@ function needsGroups(rhymes) {
   return new Set(rhymes.groups[0].codes).size > 1;
 }
 
-module.exports = { YUN, RHYME_SHARE, FEW_POEMS, REPEAT_SHARE, deriveRhymes, footOffsets, rhymeTogether, groupLabel, needsGroups };
+module.exports = { YUN, FEW_POEMS, deriveRhymes, footOffsets, rhymeTogether, groupLabel, needsGroups };

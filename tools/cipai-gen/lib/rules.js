@@ -144,4 +144,4 @@ function credit(flatRules, chars, book) {
   return Math.trunc((sum + 9.0) / 100.0);
 }
 
-module.exports = { RULE, STRICT_SHARE, MIN_POEMS_FOR_STATISTICS, deriveRules, credit, checkVote, isFixed, learnUsualTones, WELL_ATTESTED };
+module.exports = { RULE, MIN_POEMS_FOR_STATISTICS, deriveRules, credit, checkVote, freed, learnUsualTones, WELL_ATTESTED };

@@ -10,8 +10,7 @@
 import {
   PINGSHUI, pingshuiGroupOf, cilinGroupsOf, cilinParts, cilinIndex, toneOfRhyme,
 } from './rhymebooks.mjs';
-
-const distinct = (list) => [...new Set(list)];
+import { distinct, groupBy } from './collect.mjs';
 
 // Each group's characters in order, every character once.
 class GroupLists {
@@ -36,17 +35,6 @@ class GroupLists {
       traditional: [...this.traditional[i]].join(''),
     }));
   }
-}
-
-// Map of each key to the values of the items with that key, in item order.
-function groupBy(items, keyOf, valueOf = (item) => item) {
-  const out = new Map();
-  for (const item of items) {
-    const key = keyOf(item);
-    if (!out.has(key)) out.set(key, []);
-    out.get(key).push(valueOf(item));
-  }
-  return out;
 }
 
 // Map of each character to the indices of the groups that list it.

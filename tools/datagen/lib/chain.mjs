@@ -2,17 +2,11 @@
 // folder: rename, traditional form, the 字頭 sharing an id, their 小韻, and
 // the verdict P (level), Z (oblique), F (both) or '' (no reading). Every step
 // takes the first matching row, as the checker does.
+import { groupBy } from './collect.mjs';
+
 const firstBy = (rows, key) => {
   const out = new Map();
   for (const r of rows) if (!out.has(r[key])) out.set(r[key], r);
-  return out;
-};
-const allBy = (rows, key) => {
-  const out = new Map();
-  for (const r of rows) {
-    if (!out.has(r[key])) out.set(r[key], []);
-    out.get(r[key]).push(r);
-  }
   return out;
 };
 
@@ -22,8 +16,8 @@ export function readingChain({ renamemap, fanjian, hanzifj, fantoqie, fanqie }) 
   const rename = firstBy(renamemap, 'chr');
   const traditional = firstBy(fanjian, 'jianti');
   const headRow = firstBy(hanzifj, 'char');
-  const headsOfId = allBy(hanzifj, 'zitouId');
-  const readings = allBy(fantoqie, 'zitou');
+  const headsOfId = groupBy(hanzifj, (r) => r.zitouId);
+  const readings = groupBy(fantoqie, (r) => r.zitou);
   const spelling = firstBy(fanqie, 'id');
   return (ch) => {
     let c = rename.get(ch)?.fanti ?? ch;

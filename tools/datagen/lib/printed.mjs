@@ -4,6 +4,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PINGSHUI, cilinIndex } from './rhymebooks.mjs';
+import { distinct } from './collect.mjs';
 
 const SOURCES = join(dirname(fileURLToPath(import.meta.url)), '..', 'sources');
 const readJson = (path) => JSON.parse(readFileSync(join(SOURCES, path), 'utf8'));
@@ -23,8 +24,6 @@ const MISPLACED = new Map([
   ['十四缉', '龍'], // 十拾什龍及: a slip for 襲, which the rhyme lists further on
 ]);
 
-// Characters of a list in order, each once.
-const distinct = (chars) => [...new Set(chars)];
 
 function cleanPingshuiList(name, text) {
   let chars = text;
