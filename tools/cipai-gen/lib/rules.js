@@ -20,12 +20,15 @@ const VARIED_SHARE = 0.05;
 const VARYING_POETS = 2;
 const MIN_POEMS_FOR_STATISTICS = 5;
 // With fewer poems a position is fixed where every poem passes it, as the
-// tune books fix every position their examples agree on. With one or two
-// poems the agreement of so few says little where a regular line (律句) is
-// free by convention: there the odd positions before the line's last three
-// (the first of a five-character line, the first and third of a seven) stay
-// free, but for the one that keeps the line from 孤平.
-const FEW_EXAMPLES = 2;
+// tune books fix every position their examples agree on.
+//
+// Below THIN_EVIDENCE poems a body is too thin to show the freedom of the
+// odd positions before a regular line's last three (the first of a
+// five-character line, the first and third of a seven): over the bodies of
+// 20 poems or more, poets are seen to vary 84 to 100% of them, over those of
+// 5 to 19 only 40 to 80%. There the convention frees them, but for the one
+// that keeps the line from 孤平.
+const THIN_EVIDENCE = 20;
 
 // How one character at a position votes, as the checker judges it: an
 // entering-tone character passes a level position as well; characters with
@@ -144,9 +147,8 @@ function withConventionalFreedom(rules) {
 
 function lineRules(votes, authors) {
   const strict = votes.map(ruleOf);
-  if (authors.length <= FEW_EXAMPLES) return withConventionalFreedom(strict);
-  if (authors.length < MIN_POEMS_FOR_STATISTICS) return strict;
-  return withVariedPositionsFree(strict, votes, authors);
+  const judged = authors.length < MIN_POEMS_FOR_STATISTICS ? strict : withVariedPositionsFree(strict, votes, authors);
+  return authors.length < THIN_EVIDENCE ? withConventionalFreedom(judged) : judged;
 }
 
 // Rules of every position of a body, one list per sentence: poems are
