@@ -20,14 +20,15 @@ const VARIED_SHARE = 0.05;
 const VARYING_POETS = 2;
 const MIN_POEMS_FOR_STATISTICS = 5;
 // With fewer poems a position is fixed where every poem passes it, as the
-// tune books fix every position their examples agree on.
+// tune books fix every position their examples agree on, but for the odd
+// positions a regular line leaves free by convention (the first of a
+// five-character line, the first and third of a seven) where freeing one
+// keeps the line from 孤平.
 //
-// Below THIN_EVIDENCE poems a body is too thin to show the freedom of the
-// odd positions before a regular line's last three (the first of a
-// five-character line, the first and third of a seven): over the bodies of
-// 20 poems or more, poets are seen to vary 84 to 100% of them, over those of
-// 5 to 19 only 40 to 80%. There the convention frees them, but for the one
-// that keeps the line from 孤平.
+// Below THIN_EVIDENCE poems a body is too thin to show that freedom either:
+// over the bodies of 20 poems or more, poets are seen to vary 84 to 100% of
+// those positions, over those of 5 to 19 only 40 to 80%. There they are free
+// as they are in the large bodies.
 const THIN_EVIDENCE = 20;
 
 // How one character at a position votes, as the checker judges it: an
@@ -137,18 +138,32 @@ function withVariedPositionsFree(rules, votes, authors) {
   return judged;
 }
 
-// The positions a regular line leaves free by convention, where freeing one
-// alone keeps the line sound (not the guard against 孤平).
-function withConventionalFreedom(rules) {
-  if (!isRegularLine(rules)) return rules;
-  const guard = loneLevelGuard(rules);
-  return rules.map((r, k) => (k % 2 === 0 && k < rules.length - 3 && k !== guard ? freed(r) : r));
+// Whether a regular line leaves its position k free by convention, where
+// freeing it alone keeps the line sound: the odd positions before the last
+// three, but for the guard against 孤平.
+function conventionallyFree(rules, k) {
+  return k % 2 === 0 && k < rules.length - 3 && k !== loneLevelGuard(rules);
 }
 
+// Those and the one more the large bodies show free: in a line of even
+// length ending 仄仄 (平平仄仄, 仄仄平平仄仄) the odd position before its
+// end, which poets vary in 97 and 100% of the bodies of 20 poems or more.
+function freeInLargeBodies(rules, k) {
+  const n = rules.length;
+  return conventionallyFree(rules, k) || (n % 2 === 0 && k === n - 2 && endsWith(rules, [false, false]));
+}
+
+function withFreedom(rules, isFree) {
+  if (!isRegularLine(rules)) return rules;
+  return rules.map((r, k) => (isFree(rules, k) ? freed(r) : r));
+}
+
+// votes[k]: the poems' votes at the line's position k.
 function lineRules(votes, authors) {
   const strict = votes.map(ruleOf);
-  const judged = authors.length < MIN_POEMS_FOR_STATISTICS ? strict : withVariedPositionsFree(strict, votes, authors);
-  return authors.length < THIN_EVIDENCE ? withConventionalFreedom(judged) : judged;
+  if (authors.length < MIN_POEMS_FOR_STATISTICS) return withFreedom(strict, conventionallyFree);
+  const judged = withVariedPositionsFree(strict, votes, authors);
+  return authors.length < THIN_EVIDENCE ? withFreedom(judged, freeInLargeBodies) : judged;
 }
 
 // Rules of every position of a body, one list per sentence: poems are
