@@ -7,8 +7,8 @@ const { TONE } = require('./tones');
 const RULE = { ZE: 1, PING: 2, FREE_ZE: 3, FREE_PING: 4 };
 
 // With this many poems or more a position is fixed (● or ○) by the
-// evidence of its poems. The positions a line stands on (the even positions
-// of a regular line, the sentence end, the guards against 孤平 and 三平尾)
+// evidence of its poems. The positions a line stands on (its even positions,
+// the sentence end, the guards against 孤平 and 三平尾 of a regular line)
 // are fixed when at least STRICT_SHARE of the poems pass them: a stray poem
 // does not free them. Elsewhere a position is free where established poets
 // vary it, as the tune books mark it 可平可仄: at least VARYING_POETS
@@ -106,13 +106,14 @@ const loneLevelGuard = (rules) => (endsWith(rules, [true, true, false, false, tr
 const threeLevelGuard = (rules) => (endsWith(rules, [false, true, true]) ? rules.length - 3 : -1);
 
 // Whether a line stands on its position k, so that only the usual evidence
-// frees it: the sentence end; in a regular line its even positions, the
-// guard against 三平尾, and the guard against 孤平 where no odd position
-// before it can carry the level (before: the rules already judged).
+// frees it: the sentence end and the even positions, which carry a line's
+// rhythm (二四六分明); in a regular line also the guard against 三平尾, and
+// the guard against 孤平 where no odd position before it can carry the
+// level (before: the rules already judged).
 function standsOn(rules, k, before) {
-  if (k === rules.length - 1) return true;
+  if (k === rules.length - 1 || k % 2 === 1) return true;
   if (!isRegularLine(rules)) return false;
-  if (k % 2 === 1 || k === threeLevelGuard(rules)) return true;
+  if (k === threeLevelGuard(rules)) return true;
   const levelBefore = before.some((r, j) => j % 2 === 0 && r !== RULE.ZE);
   return k === loneLevelGuard(rules) && !levelBefore;
 }
