@@ -123,8 +123,9 @@ function groupsOfChar() {
 // One use per poem and sentence: a poem that repeats a word counts once.
 const distinctUses = (list) => [...new Map(list.map((u) => [`${u.kind}${u.where}`, u])).values()];
 
-// Each use of a candidate in the tone of its missing half, as a foot or in a
-// fixed position.
+// Each use of a candidate: as a foot of the tone of its missing half, or in a
+// fixed position of a well-attested body, of that tone ('fixed') or of the
+// tone it is listed with ('other').
 function uses(poems, wanted) {
   const groupsOf = groupsOfChar();
   const attested = new Map();
@@ -147,13 +148,14 @@ function uses(poems, wanted) {
           const tone = isLevelGroup(group) ? LEVEL : OBLIQUE;
           const last = j === chars.length - 1;
           if (last && footTone(i) === tone) {
-            // the poem's other feet of this tone rhyme in the candidate's part
+            // most of the poem's other feet of this tone stand in the half the
+            // candidate lacks
             const partners = p.sentences.map((s, k) => k).filter((k) => k !== i && footTone(k) === tone)
               .map((k) => p.sentences[k].at(-1));
             const inPart = partners.filter((c) => groupsOf(c).includes(group)).length;
             if (partners.length >= 2 && 2 * inPart > partners.length) note(`${ch}${group}`, { kind: 'foot', where });
           } else if ([LEVEL, OBLIQUE].includes(rules[i][j]) && attested.get(p.body) >= WELL_ATTESTED) {
-            note(`${ch}${group}`, { kind: rules[i][j] === tone ? 'fixed' : 'listed', where });
+            note(`${ch}${group}`, { kind: rules[i][j] === tone ? 'fixed' : 'other', where });
           }
         }
       });
@@ -169,8 +171,8 @@ function uses(poems, wanted) {
 const MIN_FEET = 2;
 const MIN_FIXED = 3;
 const MIN_FIXED_SHARE = 0.1;
-const confirms = ({ feet, fixed, listed }) =>
-  feet.length >= MIN_FEET || (fixed.length >= MIN_FIXED && fixed.length >= MIN_FIXED_SHARE * (fixed.length + listed.length));
+const confirms = ({ feet, fixed, other }) =>
+  feet.length >= MIN_FEET || (fixed.length >= MIN_FIXED && fixed.length >= MIN_FIXED_SHARE * (fixed.length + other.length));
 
 function main() {
   const list = candidates();
@@ -183,8 +185,8 @@ function main() {
   for (const c of list) {
     const all = distinctUses(found.get(`${c.ch}${c.group}`) ?? []);
     const kind = (k) => all.filter((u) => u.kind === k);
-    const usage = { feet: kind('foot'), fixed: kind('fixed'), listed: kind('listed') };
-    const figures = `${usage.feet.length} feet, ${usage.fixed.length} of ${usage.fixed.length + usage.listed.length} fixed`;
+    const usage = { feet: kind('foot'), fixed: kind('fixed'), other: kind('other') };
+    const figures = `feet ${usage.feet.length}, fixed ${usage.fixed.length} of ${usage.fixed.length + usage.other.length}`;
     if (!confirms(usage)) {
       if (usage.feet.length + usage.fixed.length) rejected.push(`${c.ch}${names[c.group]} (${figures})`);
       continue;
