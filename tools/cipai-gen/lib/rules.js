@@ -27,8 +27,8 @@ const MIN_POEMS_FOR_STATISTICS = 5;
 //
 // Below THIN_EVIDENCE poems a body is too thin to show that freedom either:
 // over the bodies of 20 poems or more, poets are seen to vary 84 to 100% of
-// those positions, over those of 5 to 19 only 40 to 80%. There they are free
-// as they are in the large bodies.
+// those positions, over those of 5 to 19 only about 40 to 80%. There they
+// are free as they are in the large bodies.
 const THIN_EVIDENCE = 20;
 
 // How one character at a position votes, as the checker judges it: an
