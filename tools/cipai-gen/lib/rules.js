@@ -13,8 +13,9 @@ const RULE = { ZE: 1, PING: 2, FREE_ZE: 3, FREE_PING: 4 };
 // does not free them. Elsewhere a position is free where established poets
 // vary it, as the tune books mark it 可平可仄: at least VARYING_POETS
 // distinct poets and VARIED_SHARE of the poems. Slips of the text and of the
-// readings stay below that share: the even positions of the regular lines
-// of the large bodies take the other tone in 1 to 3 poems in a hundred.
+// readings mostly stay below that share: 93% of the even positions of the
+// regular lines of bodies of 50 poems or more take the other tone in fewer
+// than 3 poems in a hundred (half of them in fewer than one in 200).
 const STRICT_SHARE = 0.85;
 const VARIED_SHARE = 0.05;
 const VARYING_POETS = 2;
