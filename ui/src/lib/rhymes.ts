@@ -1,3 +1,7 @@
+import { reactive } from 'vue'
+import { api } from '../api/client'
+import type { YunHit } from '../api/types'
+
 // How rhyme groups are named to a reader: always with their book, each part of
 // 词林正韵 by the half (平声, 仄声, 入声) its feet rhyme in, and the book's notes
 // on shared rhymes written one way.
@@ -45,4 +49,28 @@ export function groupName(bu: string, label: string): string {
   if (!bu) return ''
   const rest = tidyLabel(label.startsWith(bu) ? label.slice(bu.length) : label).replace(/^\[(.*)\]$/, '$1')
   return `${bookOf(bu)} ${bu}${rest ? `（${rest}）` : ''}`
+}
+
+/** Whether a character stands in an entering-tone group of either book, by character, once looked up. */
+const enteringChars = reactive(new Map<string, boolean>())
+
+/** The 词林正韵 groups from this index on are its entering-tone parts (第十五部 to 第十九部). */
+const firstEnteringGroup = 28
+
+function isEnteringHit(hit: YunHit): boolean {
+  return hit.table === '词林正韵' ? hit.group >= firstEnteringGroup : hit.label.startsWith('入声')
+}
+
+const askedChars = new Set<string>()
+
+/** Whether a character is of the entering tone; undefined until the rhyme books have answered. */
+export function isEntering(ch: string): boolean | undefined {
+  if (ch && !askedChars.has(ch)) {
+    askedChars.add(ch)
+    void api.yunChar(ch).then((reply) => {
+      if (reply.ok) enteringChars.set(ch, reply.data.hits.some(isEnteringHit))
+      else askedChars.delete(ch)
+    })
+  }
+  return enteringChars.get(ch)
 }
