@@ -57,8 +57,11 @@ const enteringChars = reactive(new Map<string, boolean>())
 /** The 词林正韵 groups from this index on are its entering-tone parts (第十五部 to 第十九部). */
 const firstEnteringGroup = 28
 
-function isEnteringHit(hit: YunHit): boolean {
-  return hit.table === '词林正韵' ? hit.group >= firstEnteringGroup : hit.label.startsWith('入声')
+/** By 词林正韵, the book of ci rhymes; by 平水韵 only for a character 词林正韵 does not hold. */
+function enteringBy(hits: YunHit[]): boolean {
+  const cilin = hits.filter((h) => h.table === '词林正韵')
+  if (cilin.length) return cilin.some((h) => h.group >= firstEnteringGroup)
+  return hits.some((h) => h.label.startsWith('入声'))
 }
 
 const askedChars = new Set<string>()
@@ -68,7 +71,7 @@ export function isEntering(ch: string): boolean | undefined {
   if (ch && !askedChars.has(ch)) {
     askedChars.add(ch)
     void api.yunChar(ch).then((reply) => {
-      if (reply.ok) enteringChars.set(ch, reply.data.hits.some(isEnteringHit))
+      if (reply.ok) enteringChars.set(ch, enteringBy(reply.data.hits))
       else askedChars.delete(ch)
     })
   }
