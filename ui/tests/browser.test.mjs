@@ -151,8 +151,11 @@ describe('the interface served by the program', () => {
     await page.getByTestId('text').fill(ciText)
     await page.getByTestId('submit').click()
     await page.getByTestId('problem').getByText('要求的汉字个数与您输入的字数不符').waitFor()
-    // Where the text parts from the tune's body is shown, sentence against sentence.
-    assert.match(await page.getByTestId('length-help').innerText(), /第一句起不合：你写 江南好（3 字），\s*谱中此处为 天（1 字）/)
+    // The lengths there are, and where the text parts from the tune's body, sentence against sentence.
+    const help = await page.getByTestId('length-help').innerText()
+    assert.match(help, /正文 27 字，此调各体字数为 16，没有 27 字之体/)
+    assert.match(help, /比蔡伸体多十一字/)
+    assert.match(help, /你写 风景旧曾谙（5 字），\s*谱中此处为 天（1 字）/)
   })
 
   test('识别词牌 lists the best bodies and opens one in detail', async (t) => {
@@ -660,6 +663,7 @@ describe('a program restarted on its port', () => {
     await page.getByTestId('yun-browse').waitFor({ timeout: 15000 })
     await page.getByTestId('server-gone').waitFor({ state: 'detached' })
     await page.locator('.tab[data-view="shi"]').click()
-    assert.equal(await page.getByTestId('text').inputValue(), shiText)
+    // The shi view's own field: 韵书's, also "text", may still be in the page for a moment.
+    assert.equal(await page.getByRole('textbox', { name: '诗作正文' }).inputValue(), shiText)
   })
 })

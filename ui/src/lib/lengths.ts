@@ -6,7 +6,8 @@ import { ciHanzi } from './glyphs'
 // the same length stand for each other; a piece against a sentence of another
 // length costs the characters added or dropped there, and a sentence the text
 // leaves out (or a piece the body has no room for) costs all of its own. The
-// body closest to the text is the one that costs the fewest characters.
+// body closest to the text is the one that costs the fewest characters, and
+// among those the one whose sentences need the fewest pieces joined.
 
 export interface Parting {
   /** The text's piece (or joined pieces) where it parts from the body; empty when it leaves a sentence out. */
@@ -40,10 +41,14 @@ function exampleOf(sentences: Sentence[]): string {
 
 /** The longest run of pieces, or of sentences, that stands for a run on the other side. */
 const MAX_RUN = 4
+/** A character added or dropped weighs more than any number of joined pieces. */
+const CHAR_WEIGHT = 1000
 
 export interface Alignment {
   /** Characters added or dropped over the whole text. */
   cost: number
+  /** Pieces and sentences joined to another run. */
+  joins: number
   /** Every place where the text parts from the body, in order. */
   partings: Parting[]
 }
@@ -73,7 +78,8 @@ export function align(text: string, sentences: Sentence[]): Alignment {
         }
       }
       for (const t of tries) {
-        const total = t.cost + best[i + t.di][j + t.dj]
+        const joined = t.di > 0 && t.dj > 0 ? t.di + t.dj - 2 : 0
+        const total = t.cost * CHAR_WEIGHT + joined + best[i + t.di][j + t.dj]
         if (total < best[i][j]) { best[i][j] = total; step[i][j] = t }
       }
     }
@@ -92,7 +98,7 @@ export function align(text: string, sentences: Sentence[]): Alignment {
     i += s.di
     j += s.dj
   }
-  return { cost: best[0][0], partings }
+  return { cost: Math.floor(best[0][0] / CHAR_WEIGHT), joins: best[0][0] % CHAR_WEIGHT, partings }
 }
 
 /** The body the text is closest to, the earlier listed among equals, with where the text parts from it. */
@@ -100,7 +106,7 @@ export function closestBody<B extends { sentences: Sentence[] }>(text: string, b
   let found: { body: B; at: Alignment } | null = null
   for (const body of bodies) {
     const at = align(text, body.sentences)
-    if (!found || at.cost < found.at.cost) found = { body, at }
+    if (!found || at.cost < found.at.cost || (at.cost === found.at.cost && at.joins < found.at.joins)) found = { body, at }
   }
   return found
 }
