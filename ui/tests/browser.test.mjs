@@ -620,20 +620,26 @@ describe('the interface of a program whose data files are damaged', () => {
   })
 })
 
+/** A shi page with its text typed, on a program of its own that is then stopped; `restart` starts it again on its port. */
+async function pageOfStoppedProgram(t) {
+  let own = await startServer(dataDir)
+  const port = own.port
+  t.after(() => own.stop())
+  const page = await open(t, 'shi', own.base)
+  await page.getByTestId('text').fill(shiText)
+  await own.stop()
+  return { page, port, restart: async () => (own = await startServer(dataDir, port)) }
+}
+
 describe('a program restarted on its port', () => {
   test('is found again within seconds after a failed request, and the word that it was gone goes', async (t) => {
-    let own = await startServer(dataDir)
-    const port = own.port
-    t.after(() => own.stop())
-    const page = await open(t, 'shi', own.base)
-    await page.getByTestId('text').fill(shiText)
-    await own.stop()
+    const { page, restart } = await pageOfStoppedProgram(t)
     await page.getByTestId('submit').click()
     await page.getByTestId('server-gone').waitFor()
     await page.getByTestId('problem').getByText(/连不上服务/).waitFor()
     // Long enough for the pings to have drawn out to their longest wait.
     await page.waitForTimeout(8000)
-    own = await startServer(dataDir, port)
+    await restart()
     const restarted = Date.now()
     await page.getByTestId('server-gone').waitFor({ state: 'detached', timeout: 10000 })
     await page.getByTestId('problem').waitFor({ state: 'detached', timeout: 10000 })
@@ -645,19 +651,14 @@ describe('a program restarted on its port', () => {
   })
 
   test('brings every view back without a reload, with the input kept', async (t) => {
-    let own = await startServer(dataDir)
-    const port = own.port
-    t.after(() => own.stop())
-    const page = await open(t, 'shi', own.base)
-    await page.getByTestId('text').fill(shiText)
-    await own.stop()
+    const { page, port, restart } = await pageOfStoppedProgram(t)
 
     // A view first opened while the program is gone cannot load its script yet.
     await page.locator('.tab[data-view="yun"]').click()
     await page.getByTestId('server-gone').waitFor()
     assert.match(await page.getByTestId('server-gone').innerText(), new RegExp(`qorv-server ${port}`))
 
-    own = await startServer(dataDir, port)
+    const own = await restart()
     assert.equal(own.port, port)
     assert.doesNotMatch(own.console(), /已被占用/)
     await page.getByTestId('yun-browse').waitFor({ timeout: 15000 })
