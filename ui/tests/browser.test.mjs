@@ -526,6 +526,7 @@ describe('the interface as poets use it', () => {
 
       // Feet of 念奴娇 in 第十七部 and 第十八部 rhyme as the example does: said so, and not in red, under 合谱.
       await checkCi(page, '念奴娇', niannujiao)
+      await page.getByTestId('check-result').getByRole('heading', { name: '念奴娇', exact: true }).waitFor()
       await page.getByTestId('ci-verdict').getByText(/^合谱/).waitFor()
       const seg = page.getByTestId('rhyme-seg').first()
       assert.match(await seg.innerText(), /与词谱例词同处用韵一致/)
