@@ -204,11 +204,9 @@ bool fitsExceptAt(const ShiLine& line, std::size_t position) {
 std::string lineNo(std::size_t i) { return "第" + std::to_string(i + 1) + "句"; }
 
 // 特拗: 平平仄平仄 (七言 仄仄平平仄平仄) for 平平平仄仄, the third and fourth
-// tones of the five swapped, with the line's first level tone kept.
+// tones of the five swapped; the first stays free (故人具鸡黍).
 bool isTeAo(const ShiLine& line, std::size_t o) {
-    const std::vector<std::int32_t>& t = line.tones;
-    return line.match[o + 3] == 0 && fitsExceptAt(line, o + 3) && fitsTone(t[o], kShiLevel) &&
-           fitsTone(t[o + 2], kShiOblique);
+    return line.match[o + 3] == 0 && fitsExceptAt(line, o + 3) && fitsTone(line.tones[o + 2], kShiOblique);
 }
 
 // 孤平 rescued in its own line: 仄平平仄平 (七言 仄仄仄平平仄平).
