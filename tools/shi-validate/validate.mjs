@@ -165,8 +165,9 @@ function figures(results) {
 function table(columns, names) {
   const rows = Object.keys(columns[0]);
   const width = Math.max(...rows.map((r) => r.length)) + 2;
-  console.log(''.padEnd(width) + names.map((n) => n.padStart(18)).join(''));
-  for (const row of rows) console.log(row.padEnd(width) + columns.map((c) => c[row].padStart(18)).join(''));
+  const cell = Math.max(...names.map((n) => n.length)) + 2;
+  console.log(''.padEnd(width) + names.map((n) => n.padStart(cell)).join(''));
+  for (const row of rows) console.log(row.padEnd(width) + columns.map((c) => c[row].padStart(cell)).join(''));
 }
 
 function showExamples(kind, list, results) {
