@@ -141,6 +141,8 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
     return out;
 }
 
+std::string lineNo(std::size_t i) { return "第" + std::to_string(i + 1) + "句"; }
+
 bool isLevelTone(std::int32_t tone) { return tone == kShiLevel || tone == kShiBoth; }
 
 // A tone that can stand where want is demanded: an unknown or double tone can.
@@ -183,10 +185,10 @@ LineKind lineKind(const std::vector<std::int32_t>& row, std::int32_t yan) {
     return LineKind::Other;
 }
 
-// A departure made good: the position it frees (none when the line already
-// fits its pattern) and the note that names it.
 constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 
+// A departure made good: the position it frees (none when the line already
+// fits its pattern) and the note that names it.
 struct Licence {
     std::size_t line = 0;
     std::size_t excused = kNoPosition;
@@ -200,8 +202,6 @@ bool fitsExceptAt(const ShiLine& line, std::size_t position) {
     }
     return true;
 }
-
-std::string lineNo(std::size_t i) { return "第" + std::to_string(i + 1) + "句"; }
 
 // 特拗: 平平仄平仄 (七言 仄仄平平仄平仄) for 平平平仄仄, the third and fourth
 // tones of the five swapped; the first stays free (故人具鸡黍).
@@ -271,7 +271,7 @@ std::string toneWord(std::int32_t tone) { return tone == kShiLevel ? "平声" : 
 std::vector<std::string> coupletNotes(const std::vector<ShiLine>& lines, std::size_t first) {
     std::vector<std::string> notes;
     if (first + 1 >= lines.size()) return notes;
-    const std::string pair = "第" + std::to_string(first + 1) + "、" + std::to_string(first + 2) + "句";
+    const std::string pair = "第" + std::to_string(first + 1) + "、" + std::to_string(first + 2) + "句";  // 第3、4句
     const std::int32_t opening = keyTone(lines[first]);
     if (first > 0) {
         const std::int32_t before = keyTone(lines[first - 1]);
@@ -288,15 +288,14 @@ std::vector<std::string> coupletNotes(const std::vector<ShiLine>& lines, std::si
 
 std::vector<std::string> lineNotes(const ShiLine& line, std::size_t i) {
     std::vector<std::string> notes;
-    const std::string n = std::to_string(i + 1);
     const std::vector<std::int32_t>& t = line.tones;
     if (tailIs(t, kShiLevel)) {
-        notes.push_back("第" + n + "句三平尾（末三字皆平），近体诗忌");
+        notes.push_back(lineNo(i) + "三平尾（末三字皆平），近体诗忌");
     } else if (tailIs(t, kShiOblique)) {
-        notes.push_back("第" + n + "句三仄尾（末三字皆仄）");
+        notes.push_back(lineNo(i) + "三仄尾（末三字皆仄）");
     }
     if (line.rhymeTone == kShiLevel && hasGuPing(t)) {
-        notes.push_back("第" + n + "句犯孤平（韵句成了「仄平仄仄平」，须在本句或对句拗救）");
+        notes.push_back(lineNo(i) + "犯孤平（韵句成了「仄平仄仄平」，须在本句或对句拗救）");
     }
     return notes;
 }

@@ -236,11 +236,8 @@ TEST_F(BundledData, ShiCheckNotesTheThreeLevelTail) {
     EXPECT_TRUE(std::find(r.notes.begin(), r.notes.end(), "第2句三平尾（末三字皆平），近体诗忌") != r.notes.end());
 }
 
-// Quatrains rhymed on oblique tones take an oblique-rhymed pattern and rhyme
-// in one rhyme. They are ancient-style quatrains that break the joins between
-// lines (春晓 and 江雪 the 粘 of the second couplet, 鹿柴 the 对 of both; its
-// 闻 reads both ways), so their tones do not all fit.
-struct ObliqueQuatrain {
+// A poem with the pattern, rhyme summary and notes its check gives.
+struct ShiPoem {
     const char* name;
     const char* text;
     const char* format;
@@ -248,7 +245,11 @@ struct ObliqueQuatrain {
     std::vector<std::string> notes;
 };
 
-const ObliqueQuatrain kObliqueQuatrains[] = {
+// Quatrains rhymed on oblique tones take an oblique-rhymed pattern and rhyme
+// in one rhyme. They are ancient-style quatrains that break the joins between
+// lines (春晓 and 江雪 the 粘 of the second couplet, 鹿柴 the 对 of both; its
+// 闻 reads both ways), so their tones do not all fit.
+const ShiPoem kObliqueQuatrains[] = {
     {"孟浩然《春晓》", "春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。", "五言绝句·仄韵·仄起首句入韵",
      "全篇用韵：韵脚同属 平水韵 十七篠（3 个韵脚）", {"第3、4句失粘（第二字与第2句平仄相反）"}},
     {"柳宗元《江雪》", "千山鸟飞绝，万径人踪灭。孤舟蓑笠翁，独钓寒江雪。", "五言绝句·仄韵·仄起首句入韵",
@@ -259,7 +260,7 @@ const ObliqueQuatrain kObliqueQuatrains[] = {
 
 TEST_F(BundledData, ShiCheckTakesObliqueRhymesAsRhymes) {
     ASSERT_TRUE(loaded());
-    for (const ObliqueQuatrain& q : kObliqueQuatrains) {
+    for (const ShiPoem& q : kObliqueQuatrains) {
         SCOPED_TRACE(q.name);
         ci::ShiResult r;
         EXPECT_TRUE(engine().verifyShi(q.text, r));
@@ -276,15 +277,7 @@ TEST_F(BundledData, ShiCheckTakesObliqueRhymesAsRhymes) {
 // own: 特拗 (过故人庄, 宿建德江), an unrhymed first line in oblique rhyme
 // (竹里馆), a rhymed first line on a character of both tones (月夜忆舍弟)
 // and neighbouring rhymes (回乡偶书).
-struct RegulatedPoem {
-    const char* name;
-    const char* text;
-    const char* format;
-    const char* rhyme;
-    std::vector<std::string> notes;
-};
-
-const RegulatedPoem kRegulatedPoems[] = {
+const ShiPoem kRegulatedPoems[] = {
     {"孟浩然《过故人庄》", "故人具鸡黍，邀我至田家。绿树村边合，青山郭外斜。开轩面场圃，把酒话桑麻。待到重阳日，还来就菊花。",
      "五言律诗·平起首句不入韵", "全篇用韵：韵脚同属 平水韵 六麻（4 个韵脚）",
      {"第1句特拗（平平仄平仄）", "第5句特拗（平平仄平仄）"}},
@@ -300,7 +293,7 @@ const RegulatedPoem kRegulatedPoems[] = {
 
 TEST_F(BundledData, ShiCheckAcceptsTheLicencesOfRegulatedVerse) {
     ASSERT_TRUE(loaded());
-    for (const RegulatedPoem& p : kRegulatedPoems) {
+    for (const ShiPoem& p : kRegulatedPoems) {
         SCOPED_TRACE(p.name);
         ci::ShiResult r;
         EXPECT_TRUE(engine().verifyShi(p.text, r));
