@@ -96,6 +96,12 @@ FormatScore scoreFormat(const ShiFormat& format, const std::vector<ShiLine>& lin
     return score;
 }
 
+bool hasFormatOfShape(const std::vector<ShiFormat>& formats, std::int32_t yan, std::size_t lineCount) {
+    return std::any_of(formats.begin(), formats.end(), [&](const ShiFormat& format) {
+        return format.yan == yan && format.lines == static_cast<std::int64_t>(lineCount);
+    });
+}
+
 // The best-scoring format of the poem's shape. Among equals, one whose first
 // line rhymes or not as the poem's does wins, then the earlier one.
 FormatScore chooseFormat(const std::vector<ShiFormat>& formats, const std::vector<ShiLine>& lines,
@@ -480,12 +486,14 @@ bool Engine::verifyShi(const std::string& text, ShiResult& result) const {
         result.lines.push_back(std::move(line));
     }
 
-    const std::vector<Foot> candidates = candidateFeet(*this, poem);
-    const FormatScore best = chooseFormat(shiFormats, result.lines, yan, firstLineRhymes(candidates));
-    if (best.format == nullptr) {
+    // Checked first: the feet are compared pairwise, which only a poem of a
+    // known shape, and so of a bounded length, can afford.
+    if (!hasFormatOfShape(shiFormats, yan, lineCount)) {
         result.message = "没有找到 " + std::to_string(yan) + "言 " + std::to_string(lineCount) + " 句的谱";
         return false;
     }
+    const std::vector<Foot> candidates = candidateFeet(*this, poem);
+    const FormatScore best = chooseFormat(shiFormats, result.lines, yan, firstLineRhymes(candidates));
     const ShiFormat& format = *best.format;
     result.formatTitle = format.title;
     result.hit = best.hit;
