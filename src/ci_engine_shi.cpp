@@ -493,7 +493,8 @@ bool Engine::verifyShi(const std::string& text, ShiResult& result) const {
         return false;
     }
     const std::vector<Foot> candidates = candidateFeet(*this, poem);
-    const FormatScore best = chooseFormat(shiFormats, result.lines, yan, firstLineRhymes(candidates));
+    const bool firstRhymes = firstLineRhymes(candidates);
+    const FormatScore best = chooseFormat(shiFormats, result.lines, yan, firstRhymes);
     const ShiFormat& format = *best.format;
     result.formatTitle = format.title;
     result.hit = best.hit;
@@ -514,7 +515,7 @@ bool Engine::verifyShi(const std::string& text, ShiResult& result) const {
     // rhyme and its last character rhymes with what the others share; a
     // first line that does not is an unrhymed first line.
     std::vector<Foot> feet = candidates;
-    if (!rhymesFirstLine(format) || !firstLineRhymes(candidates)) feet.erase(feet.begin());
+    if (!rhymesFirstLine(format) || !firstRhymes) feet.erase(feet.begin());
     for (const Foot& foot : feet) result.lines[foot.line].rhyme = shiYunName(foot.ch);
 
     const Foot& anchor = feet[rhymeAnchor(feet)];
