@@ -14,12 +14,13 @@ const fs = require('fs');
 const path = require('path');
 const { loadPoems, usableForDerivation } = require('./lib/corpus');
 const { ToneBook } = require('./lib/tones');
-const { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies } = require('./lib/derive');
+const { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies, withoutRhymelessShapesOfOtherTunes } = require('./lib/derive');
 const { buildNameEntries, COMMON } = require('./lib/names');
-const { ADDED_BODIES, MENDS } = require('./lib/standard');
+const { ADDED_BODIES, MENDS, examplesForms } = require('./lib/standard');
 const { learnUsualTones, WELL_ATTESTED } = require('./lib/rules');
 const { loadCanonical } = require('./lib/canonical');
 const { withTraditionalSpellings } = require('./lib/traditional');
+const { SCHEMES } = require('./lib/schemes');
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -84,6 +85,19 @@ function fixedShares(derived) {
   }).join(', ');
 }
 
+// Every scheme of the books must find its body; the figures say how many
+// bodies and feet they changed.
+function schemeAudit(derived) {
+  const applied = derived.filter((d) => d.scheme);
+  const used = new Set(applied.map((d) => d.scheme.key));
+  if (used.size !== SCHEMES.length) {
+    const missing = SCHEMES.filter(([title, text]) => ![...used].some((k) => k.startsWith(`${title}|`) && k.split('|')[1] === text.split(' ').map((t) => parseInt(t, 10)).join(',')));
+    throw new Error(`rhyme schemes that find no body: ${missing.map(([title, text]) => `${title} ${text}`).join('; ')}`);
+  }
+  const changed = applied.filter((d) => d.scheme.feetChanged > 0);
+  return `rhyme schemes of the books: ${SCHEMES.length}, on ${applied.length} bodies; changed ${changed.length} bodies, ${changed.reduce((n, d) => n + d.scheme.feetChanged, 0)} feet`;
+}
+
 function main() {
   const tonesDir = option('--tones', REPO_DATA);
   const outDir = option('--out', REPO_DATA);
@@ -102,10 +116,10 @@ function main() {
   const firstPass = derive(attested.filter(([, ps]) => ps.length >= WELL_ATTESTED));
   book.setUsualTones(learnUsualTones(firstPass.flatMap(([, ds]) => ds.map((d) => ({ rules: d.rules, poems: d.poemChars }))), book));
   const tunes = derive(attested);
-  const { tunes: kept, filed } = fileShapesUnderTheirTunes(withoutDamagedCopies(tunes), COMMON);
+  const { tunes: kept, filed } = fileShapesUnderTheirTunes(withoutRhymelessShapesOfOtherTunes(withoutDamagedCopies(tunes)), COMMON);
   const derived = kept.flatMap(([, ds]) => ds);
   const bodies = derived.map((d) => d.body);
-  bodies.push(...ADDED_BODIES);
+  bodies.push(...ADDED_BODIES, ...examplesForms(book));
   checkMends(bodies);
   const titles = [...new Set(bodies.map((b) => b.title))];
   fs.mkdirSync(outDir, { recursive: true });
@@ -113,6 +127,7 @@ function main() {
   writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems, filed).map(withTraditionalSpellings));
   console.log(`${bodies.length} bodies of ${titles.length} tunes from ${training.length} poems`);
   console.log(`filed under their tunes: ${filed.map(([t, tune]) => `${t} (${tune})`).join(', ')}`);
+  console.log(schemeAudit(derived));
   console.log(`positions fixed: ${fixedShares(derived)}; usual tones of ${book.usual.size} characters with both`);
 }
 

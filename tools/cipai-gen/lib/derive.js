@@ -2,10 +2,11 @@
 // Bodies of a tune from its poems: poems of one length form a body; a
 // sentence-length signature used by enough of them gets a body of its own.
 const { deriveRules, credit, checkVote, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
-const { deriveRhymes, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
+const { deriveRhymes, closingRhymeTone, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
 const { subtitle, stanzaBreak } = require('./caption');
 const { sentenceTips } = require('./tips');
 const { admittingTones, unrhymedFeet } = require('./canonical');
+const { schemeOf, rhymesOfScheme, disagreements } = require('./schemes');
 
 // A signature gets a body of its own when at least this share of the poems
 // of its length use it (and at least MIN_POEMS_FOR_STATISTICS poems).
@@ -135,6 +136,22 @@ function isCanonicalOf(poem, signature, codes, book) {
   return closing === 'either' || (closing === 'level') === level;
 }
 
+// The rhymes of a body after the tune books' scheme of its shape; a scheme
+// its own poems do not bear out stops the generator.
+function bookRhymes(title, scheme, poemChars, book, repeats) {
+  const against = disagreements(scheme, poemChars, book);
+  if (against.length) throw new Error(`rhyme scheme of ${title} (${scheme.source}): ${against.join('; ')}`);
+  return rhymesOfScheme(scheme, repeats);
+}
+
+// Sentences whose rhyme the scheme changed: a foot added or taken away, or
+// its tone (level, oblique, entering) changed.
+const plainTone = (c) => c === YUN.PING || c === YUN.ZE || c === YUN.RU;
+
+function changedFeet(derived, mended) {
+  return derived.filter((c, k) => (c === YUN.NONE) !== (mended[k] === YUN.NONE) || (plainTone(c) && plainTone(mended[k]) && c !== mended[k])).length;
+}
+
 // canon: the canonical poems of the tune, which the body admits when they
 // belong to it.
 function buildBody(title, draft, book, mend, established, canon) {
@@ -147,7 +164,9 @@ function buildBody(title, draft, book, mend, established, canon) {
   const own = canon.filter((p) => isCanonicalOf(p, signature, derivedRhymes.codes, book));
   const rules = admittingTones(deriveRules(signature, poemChars, book), own, book);
   const unrhymed = unrhymedFeet(signature, derivedRhymes.groups, own, book);
-  const rhymes = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
+  const found = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
+  const scheme = schemeOf(title, signature, derivedRhymes.codes[signature.length - 1]);
+  const rhymes = scheme ? bookRhymes(title, scheme, poemChars, book, derivedRhymes.repeats) : found;
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
   const example = exampleOf(draft, rules.flat(), book);
   const tips = sentenceTips(signature, poemChars, rules, rhymes);
@@ -170,15 +189,33 @@ function buildBody(title, draft, book, mend, established, canon) {
     poemChars,
     rules: rules.flat(),
     codes: rhymes.codes,
+    scheme: scheme && { key: scheme.key, feetChanged: changedFeet(found.codes, rhymes.codes) },
     famous: draft.poems.some((p) => p.famous),
     count,
   };
 }
 
+// The tune books keep the level-rhymed and the oblique-rhymed forms of one
+// shape apart (柳梢青, 撼庭竹): the poems of a length rhyming in the tone
+// that fewer of them use form bodies of their own when two poems or more
+// attest it, or when the length has few poems; a single one stays with the
+// others. A poem closing on a character of both tones goes with the most.
+const OWN_RHYME_TONE = 2;
+
+function byRhymeTone(group, book) {
+  const tones = group.map((p) => closingRhymeTone(charsOf(p), book));
+  const count = (t) => tones.filter((x) => x === t).length;
+  const most = count('oblique') > count('level') ? 'oblique' : 'level';
+  const fewer = most === 'level' ? 'oblique' : 'level';
+  const apart = count(fewer) >= OWN_RHYME_TONE || (count(fewer) > 0 && group.length < FEW_POEMS);
+  if (!apart) return [group];
+  return [group.filter((_, i) => tones[i] !== fewer), group.filter((_, i) => tones[i] === fewer)];
+}
+
 // Every body of one tune, the most attested first (a famous poem's body
 // first among equals). A mend applies to the first body of its length.
 function deriveTune(title, poems, book, mends, canon = []) {
-  const drafts = keptLengths(poems).flatMap(([, group]) => bodiesOfLength(group, book));
+  const drafts = keptLengths(poems).flatMap(([, group]) => byRhymeTone(group, book).flatMap((g) => bodiesOfLength(g, book)));
   const mended = new Set();
   const build = (d, established) => {
     const count = d.signature.reduce((a, b) => a + b, 0);
@@ -283,4 +320,18 @@ function withoutDamagedCopies(tunes) {
   });
 }
 
-module.exports = { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies };
+// A body whose poems rhyme nowhere but at the close, with the sentence
+// lengths of another tune's established body, is that tune's poem misfiled
+// with its rhymes unread (周紫芝's 减字木兰花 of 48 characters has 摊破浣溪沙's
+// 7-7-7-3 twice): it is dropped.
+function withoutRhymelessShapesOfOtherTunes(tunes) {
+  const shapes = new Map();
+  for (const [title, derived] of tunes) {
+    for (const d of derived) if (d.poems >= MIN_POEMS_FOR_STATISTICS) shapes.set(sigKey(d.signature), [...(shapes.get(sigKey(d.signature)) || []), title]);
+  }
+  const rhymeless = (d) => d.codes.filter((c) => c !== YUN.NONE).length <= 1;
+  const otherShape = (title, d) => (shapes.get(sigKey(d.signature)) || []).some((t) => t !== title);
+  return tunes.map(([title, derived]) => [title, derived.filter((d) => !(rhymeless(d) && otherShape(title, d)))]);
+}
+
+module.exports = { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies, withoutRhymelessShapesOfOtherTunes };

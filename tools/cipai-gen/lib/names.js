@@ -105,6 +105,14 @@ const SHORTENED = new Map([
   ['凌', '凌歊'],
 ]);
 
+// Misprinted titles of the corpus, each the tune of the title it misprints
+// (李持正's 人月园 is 人月圆, 刘辰翁's 归朝歌 归朝欢): the misprint stays an
+// other name of the tune, as a poet may find it printed.
+const MISPRINTED_TITLES = new Map([
+  ['人月园', '人月圆'],
+  ['归朝歌', '归朝欢'],
+]);
+
 const isPlainName = (name) => name !== '' && [...name].every(isHan);
 
 // The characters after the last one that is not Chinese.
@@ -148,7 +156,8 @@ function titleResolver(nameLists) {
   }
   return (parts) => {
     if (!parts.length) return UNKNOWN_TUNE;
-    const tune = parts[parts.length - 1];
+    const printed = parts[parts.length - 1];
+    const tune = MISPRINTED_TITLES.get(printed) || printed;
     return spellingOf.get(tune) || tune;
   };
 }
