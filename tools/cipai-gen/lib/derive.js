@@ -7,6 +7,7 @@ const { subtitle, stanzaBreak } = require('./caption');
 const { sentenceTips } = require('./tips');
 const { admittingTones, unrhymedFeet } = require('./canonical');
 const { schemeOf, rhymesOfScheme, disagreements } = require('./schemes');
+const { splitSentences } = require('./corpus');
 
 // A signature gets a body of its own when at least this share of the poems
 // of its length use it (and at least MIN_POEMS_FOR_STATISTICS poems).
@@ -168,7 +169,10 @@ function buildBody(title, draft, book, mend, established, canon) {
   const scheme = schemeOf(title, signature, derivedRhymes.codes[signature.length - 1]);
   const rhymes = scheme ? bookRhymes(title, scheme, poemChars, book, derivedRhymes.repeats) : found;
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
-  const example = exampleOf(draft, rules.flat(), book);
+  // The books' own example of the shape, when the canonical table has it,
+  // is the body's example: its rhymes are the ones the books print.
+  const canonExample = own.find((p) => sigKey(p.signature) === sigKey(signature));
+  const example = canonExample ? { author: canonExample.author, sentences: splitSentences(canonExample.text) } : exampleOf(draft, rules.flat(), book);
   const tips = sentenceTips(signature, poemChars, rules, rhymes);
   return {
     body: {
