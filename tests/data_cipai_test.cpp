@@ -279,36 +279,48 @@ TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
     }
 }
 
-// Forms the tune books print as their own bodies meet a body of their shape
-// and pass it clean; 姜夔's level-rhymed 满江红 is not checked against the
-// oblique-rhymed body.
+// Forms the tune books print as bodies of their own meet the body of their
+// poet among the best of their tune, and pass it clean; 姜夔's level-rhymed
+// 满江红 no longer passes the oblique-rhymed body.
 TEST_F(BundledTunes, FormsOfTheBooksMeetTheirOwnBody) {
-    const FamousPoem forms[] = {
-        {"南浦",
+    struct Form {
+        const char* tune;
+        const char* author;
+        const char* text;
+    };
+    const Form forms[] = {
+        {"南浦", "张炎",
          "波暖绿粼粼，燕飞来、好是苏堤才晓。鱼没浪痕圆，流红去、翻笑东风难扫。荒桥断浦，柳阴撑出扁舟小。回首池塘青欲遍，"
          "绝似梦中芳草。和云流出空山，甚年年净洗，花香不了。新渌乍生时，孤村路、犹忆那回曾到。馀情渺渺。茂林觞咏如今悄。"
          "前度刘郎归去后，溪上碧桃多少。"},
-        {"千秋岁",
+        {"千秋岁", "晁补之",
          "玉京仙侣，同受琅函结。风雨隔，尘埃绝。霞觞翻手破，阆苑花前别。鹏翼敛，人间泛梗无由歇。岂忆山中酒，还共溪边月。"
          "愁闷火，时间灭。何妨心似水，莫遣头如雪。春近也，江南雁识归时节。"},
-        {"满江红",
+        {"满江红", "姜夔",
          "仙姥来时，正一望、千顷翠澜。旌旗共、乱云俱下，一依前山。命驾群龙金作轭，相从诸娣玉为冠。向夜深、风定悄无人，闻佩环。"
          "神奇处，君试看。奠淮右，诅江南。遣六丁雷电，别守东关。却笑英雄无好手，一篙春水走曹瞒。又怎知、人在小红楼，帘影间。"},
-        {"双双燕",
+        {"双双燕", "史达祖",
          "过春社了，度帘幕中间，去年尘冷。差池欲住，试入旧巢相并。还相雕梁藻井。又软语、商量不定。飘然快拂花梢，翠尾分开红影。"
          "芳径。芹泥雨润。爱贴地争飞，竞夸轻俊。红楼归晚，看足柳昏花暝。应自栖香正稳。便忘了、天涯芳信。愁损翠黛双蛾，"
          "日日画阑独凭。"},
-        {"唐多令",
+        {"唐多令", "吴文英",
          "何处合成愁。离人心上秋。纵芭蕉、不雨也飕飕。都道晚凉天气好，有明月、怕登楼。年事梦中休。花空烟水流。燕辞归、客尚淹留。"
          "垂柳不萦裙带住，漫长是、系行舟。"},
     };
-    for (const FamousPoem& poem : forms) {
-        const ci::VerifyResult result = engine_.verify(poem.tune, poem.text);
-        ASSERT_TRUE(result.found) << poem.tune << ": " << result.message;
-        const ci::VerifyResult::BodyResult& best = result.results.front();
-        EXPECT_EQ(best.errorChars, "") << poem.tune;
-        EXPECT_TRUE(best.rhymeOk) << poem.tune << ": " << best.rhymeSummary;
+    for (const Form& form : forms) {
+        const ci::VerifyResult result = engine_.verify(form.tune, form.text);
+        ASSERT_TRUE(result.found) << form.tune << ": " << result.message;
+        const auto own = std::find_if(result.bodies.begin(), result.bodies.end(),
+                                      [&](const ci::Body& body) { return body.author == form.author; });
+        ASSERT_NE(own, result.bodies.end()) << form.tune << " " << form.author;
+        const ci::VerifyResult::BodyResult& checked = result.results[static_cast<std::size_t>(own - result.bodies.begin())];
+        EXPECT_EQ(checked.credit, result.results.front().credit) << form.tune;
+        EXPECT_EQ(checked.errorChars, "") << form.tune;
+        EXPECT_TRUE(checked.rhymeOk) << form.tune << ": " << checked.rhymeSummary;
     }
+    const ci::VerifyResult jiangKui = engine_.verify("满江红", forms[2].text);
+    ASSERT_TRUE(jiangKui.found);
+    EXPECT_EQ(jiangKui.bodies.front().author, "姜夔");
 }
 
 // Misprinted titles of the corpus are other names of their tune, and a copy

@@ -20,7 +20,7 @@ const { ADDED_BODIES, MENDS, examplesForms } = require('./lib/standard');
 const { learnUsualTones, WELL_ATTESTED } = require('./lib/rules');
 const { loadCanonical } = require('./lib/canonical');
 const { withTraditionalSpellings } = require('./lib/traditional');
-const { SCHEMES } = require('./lib/schemes');
+const { BOOK_SCHEMES } = require('./lib/schemes');
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -90,12 +90,11 @@ function fixedShares(derived) {
 function schemeAudit(derived) {
   const applied = derived.filter((d) => d.scheme);
   const used = new Set(applied.map((d) => d.scheme.key));
-  if (used.size !== SCHEMES.length) {
-    const missing = SCHEMES.filter(([title, text]) => ![...used].some((k) => k.startsWith(`${title}|`) && k.split('|')[1] === text.split(' ').map((t) => parseInt(t, 10)).join(',')));
-    throw new Error(`rhyme schemes that find no body: ${missing.map(([title, text]) => `${title} ${text}`).join('; ')}`);
-  }
+  const unused = BOOK_SCHEMES.filter((s) => !used.has(s.key));
+  if (unused.length) throw new Error(`rhyme schemes that find no body: ${unused.map((s) => `${s.title} ${s.text}`).join('; ')}`);
   const changed = applied.filter((d) => d.scheme.feetChanged > 0);
-  return `rhyme schemes of the books: ${SCHEMES.length}, on ${applied.length} bodies; changed ${changed.length} bodies, ${changed.reduce((n, d) => n + d.scheme.feetChanged, 0)} feet`;
+  const feet = changed.reduce((n, d) => n + d.scheme.feetChanged, 0);
+  return `rhyme schemes of the books: ${BOOK_SCHEMES.length}; changed ${changed.length} bodies, ${feet} feet (${changed.map((d) => d.body.title).join(', ')})`;
 }
 
 function main() {

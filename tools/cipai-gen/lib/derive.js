@@ -1,7 +1,7 @@
 'use strict';
 // Bodies of a tune from its poems: poems of one length form a body; a
 // sentence-length signature used by enough of them gets a body of its own.
-const { deriveRules, credit, checkVote, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
+const { deriveRules, credit, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
 const { deriveRhymes, closingRhymeTone, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
 const { subtitle, stanzaBreak } = require('./caption');
 const { sentenceTips } = require('./tips');
@@ -128,13 +128,18 @@ function yunGroupsOf(rhymes, p) {
 }
 
 // A canonical poem belongs to a body of its length whose sentences line up
-// with its own and whose closing rhyme has the tone of its own (姜夔's
-// level-rhymed 满江红 is no example of the oblique-rhymed body).
+// with its own and whose feet it mostly rhymes in their tone (姜夔's
+// level-rhymed 满江红, closing on 间 of both tones, is no example of the
+// oblique-rhymed body). Feet where the rhyme changes, and characters of
+// both tones, say nothing.
+const FOOT_TONE = { [YUN.PING]: 'level', [YUN.ZE]: 'oblique', [YUN.RU]: 'oblique' };
+
 function isCanonicalOf(poem, signature, codes, book) {
   if (poem.chars.length !== signature.reduce((a, b) => a + b, 0) || !compatible(poem.signature, signature)) return false;
-  const closing = checkVote(poem.chars[poem.chars.length - 1], book);
-  const level = codes[codes.length - 1] === YUN.PING;
-  return closing === 'either' || (closing === 'level') === level;
+  let pos = 0;
+  const ends = signature.map((n) => poem.chars[(pos += n) - 1]);
+  const judged = codes.map((c, k) => [FOOT_TONE[c], closingRhymeTone([ends[k]], book)]).filter(([want, has]) => want && has);
+  return 2 * judged.filter(([want, has]) => want !== has).length <= judged.length;
 }
 
 // The rhymes of a body after the tune books' scheme of its shape; a scheme
@@ -143,6 +148,18 @@ function bookRhymes(title, scheme, poemChars, book, repeats) {
   const against = disagreements(scheme, poemChars, book);
   if (against.length) throw new Error(`rhyme scheme of ${title} (${scheme.source}): ${against.join('; ')}`);
   return rhymesOfScheme(scheme, repeats);
+}
+
+// A foot of the books' scheme demands the tone of its rhyme: a level rhyme
+// a level character, an oblique or entering one an oblique character.
+function withFeetOfTheirTone(rules, groups) {
+  const out = rules.map((sentence) => sentence.slice());
+  for (const g of groups) {
+    g.feet.forEach((k, i) => {
+      out[k][out[k].length - 1] = g.codes[i] === YUN.PING ? RULE.PING : RULE.ZE;
+    });
+  }
+  return out;
 }
 
 // Sentences whose rhyme the scheme changed: a foot added or taken away, or
@@ -163,11 +180,12 @@ function buildBody(title, draft, book, mend, established, canon) {
   const notFeet = mend.notFeet || [];
   const derivedRhymes = rhymesOf(notFeet);
   const own = canon.filter((p) => isCanonicalOf(p, signature, derivedRhymes.codes, book));
-  const rules = admittingTones(deriveRules(signature, poemChars, book), own, book);
   const unrhymed = unrhymedFeet(signature, derivedRhymes.groups, own, book);
   const found = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
   const scheme = schemeOf(title, signature, derivedRhymes.codes[signature.length - 1]);
   const rhymes = scheme ? bookRhymes(title, scheme, poemChars, book, derivedRhymes.repeats) : found;
+  const derivedRules = deriveRules(signature, poemChars, book);
+  const rules = admittingTones(scheme ? withFeetOfTheirTone(derivedRules, rhymes.groups) : derivedRules, own, book);
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
   // The books' own example of the shape, when the canonical table has it,
   // is the body's example: its rhymes are the ones the books print.

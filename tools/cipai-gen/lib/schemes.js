@@ -142,6 +142,8 @@ const SCHEMES_BY_SHAPE = new Map(SCHEMES.map(([title, text, source]) => {
   const key = `${title}|${sigKey(sentences.map((s) => s.num))}|${toneSide(closing)}`;
   return [key, { key, title, text, source, sentences }];
 }));
+if (SCHEMES_BY_SHAPE.size !== SCHEMES.length) throw new Error('two rhyme schemes of one tune, shape and tone');
+const BOOK_SCHEMES = [...SCHEMES_BY_SHAPE.values()];
 
 // The scheme of a body of the tune with this signature and closing rhyme
 // tone (a level-rhymed and an oblique-rhymed form may share one shape).
@@ -198,4 +200,4 @@ function disagreements(scheme, poems, book) {
   return out;
 }
 
-module.exports = { SCHEMES, schemeOf, rhymesOfScheme, disagreements, parseScheme };
+module.exports = { BOOK_SCHEMES, schemeOf, rhymesOfScheme, disagreements, parseScheme };
