@@ -94,7 +94,8 @@ function schemeAudit(derived) {
   if (unused.length) throw new Error(`rhyme schemes that find no body: ${unused.map((s) => `${s.title} ${s.text}`).join('; ')}`);
   const changed = applied.filter((d) => d.scheme.feetChanged > 0);
   const feet = changed.reduce((n, d) => n + d.scheme.feetChanged, 0);
-  return `rhyme schemes of the books: ${BOOK_SCHEMES.length}; changed ${changed.length} bodies, ${feet} feet (${changed.map((d) => d.body.title).join(', ')})`;
+  const fromBooks = BOOK_SCHEMES.filter((s) => s.source.startsWith('词谱')).length;
+  return `rhyme schemes: ${BOOK_SCHEMES.length} (${fromBooks} of the books); changed ${changed.length} bodies, ${feet} feet (${changed.map((d) => d.body.title).join(', ')})`;
 }
 
 function main() {

@@ -2,7 +2,7 @@
 // Bodies of a tune from its poems: poems of one length form a body; a
 // sentence-length signature used by enough of them gets a body of its own.
 const { deriveRules, credit, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
-const { deriveRhymes, closingRhymeTone, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
+const { deriveRhymes, rhymeToneOf, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
 const { subtitle, stanzaBreak } = require('./caption');
 const { sentenceTips } = require('./tips');
 const { admittingTones, unrhymedFeet } = require('./canonical');
@@ -138,7 +138,7 @@ function isCanonicalOf(poem, signature, codes, book) {
   if (poem.chars.length !== signature.reduce((a, b) => a + b, 0) || !compatible(poem.signature, signature)) return false;
   let pos = 0;
   const ends = signature.map((n) => poem.chars[(pos += n) - 1]);
-  const judged = codes.map((c, k) => [FOOT_TONE[c], closingRhymeTone([ends[k]], book)]).filter(([want, has]) => want && has);
+  const judged = codes.map((c, k) => [FOOT_TONE[c], rhymeToneOf(ends[k], book)]).filter(([want, has]) => want && has);
   return 2 * judged.filter(([want, has]) => want !== has).length <= judged.length;
 }
 
@@ -225,7 +225,8 @@ function buildBody(title, draft, book, mend, established, canon) {
 const OWN_RHYME_TONE = 2;
 
 function byRhymeTone(group, book) {
-  const tones = group.map((p) => closingRhymeTone(charsOf(p), book));
+  // A ci always ends on a rhyme: its closing character gives the tone.
+  const tones = group.map((p) => rhymeToneOf(charsOf(p)[p.count - 1], book));
   const count = (t) => tones.filter((x) => x === t).length;
   const most = count('oblique') > count('level') ? 'oblique' : 'level';
   const fewer = most === 'level' ? 'oblique' : 'level';

@@ -43,11 +43,10 @@ function rhymesWith(a, b, strictTone) {
   return !strictTone || toneAgrees(a.tone, b.tone);
 }
 
-// The rhyme tone of a poem, read at its closing character, which always
-// rhymes: 'level' or 'oblique' (entering included); null for a character of
-// both tones or none.
-function closingRhymeTone(chars, book) {
-  const { tone } = endInfo(chars[chars.length - 1], book);
+// The rhyme tone of a character: 'level' or 'oblique' (entering included);
+// null for a character of both tones or none.
+function rhymeToneOf(ch, book) {
+  const { tone } = endInfo(ch, book);
   return tone === 'level' ? 'level' : obliqueSide(tone) ? 'oblique' : null;
 }
 
@@ -217,4 +216,4 @@ function needsGroups(rhymes) {
   return new Set(rhymes.groups[0].codes).size > 1;
 }
 
-module.exports = { YUN, FEW_POEMS, deriveRhymes, closingRhymeTone, endInfo, footCodes, rhymesWith, footOffsets, rhymeTogether, groupLabel, needsGroups };
+module.exports = { YUN, FEW_POEMS, deriveRhymes, rhymeToneOf, endInfo, footCodes, rhymesWith, footOffsets, rhymeTogether, groupLabel, needsGroups };
