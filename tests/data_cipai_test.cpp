@@ -328,14 +328,15 @@ TEST_F(BundledTunes, FormsOfTheBooksMeetTheirOwnBody) {
     EXPECT_EQ(jiangKui.bodies.front().author, "姜夔");
 }
 
-// Misprinted titles of the corpus are other names of their tune, and a copy
+// Misprinted titles of the corpus and the books' other names of a rarer tune
+// reach their tune, and a copy
 // of 摊破浣溪沙's shape filed under 减字木兰花 is gone.
 TEST_F(BundledTunes, MisfiledTitlesAndShapesReachTheirTune) {
     struct Name {
         const char* misprint;
         const char* tune;
     };
-    for (const Name& n : {Name{"人月园", "人月圆"}, Name{"归朝歌", "归朝欢"}}) {
+    for (const Name& n : {Name{"人月园", "人月圆"}, Name{"归朝歌", "归朝欢"}, Name{"钓台词", "步蟾宫"}}) {
         std::vector<const ci::Body*> bodies;
         ASSERT_TRUE(engine_.findByName(n.misprint, bodies)) << n.misprint;
         EXPECT_EQ(bodies.front()->title, n.tune);
