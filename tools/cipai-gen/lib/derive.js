@@ -220,8 +220,10 @@ function buildBody(title, draft, book, mend, established, canon) {
 // The tune books keep the level-rhymed and the oblique-rhymed forms of one
 // shape apart (柳梢青, 撼庭竹): the poems of a length rhyming in the tone
 // that fewer of them use form bodies of their own when two poems or more
-// attest it, or when the length has few poems; a single one stays with the
-// others. A poem closing on a character of both tones goes with the most.
+// attest it, or when the length has only two poems (王诜's and 黄庭坚's
+// 撼庭竹); a single one beside several others stays with them, which keeps
+// a form of two poems whole (苏轼's 夜行船 of 98). A poem closing on a
+// character of both tones goes with the most.
 const OWN_RHYME_TONE = 2;
 
 function byRhymeTone(group, book) {
@@ -230,7 +232,7 @@ function byRhymeTone(group, book) {
   const count = (t) => tones.filter((x) => x === t).length;
   const most = count('oblique') > count('level') ? 'oblique' : 'level';
   const fewer = most === 'level' ? 'oblique' : 'level';
-  const apart = count(fewer) >= OWN_RHYME_TONE || (count(fewer) > 0 && group.length < FEW_POEMS);
+  const apart = count(fewer) >= OWN_RHYME_TONE || (count(fewer) > 0 && group.length <= OWN_RHYME_TONE);
   if (!apart) return [group];
   return [group.filter((_, i) => tones[i] !== fewer), group.filter((_, i) => tones[i] === fewer)];
 }
