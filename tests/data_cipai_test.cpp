@@ -328,6 +328,18 @@ TEST_F(BundledTunes, FormsOfTheBooksMeetTheirOwnBody) {
     EXPECT_EQ(jiangKui.bodies.front().author, "姜夔");
 }
 
+// Every sentence of a body shows its line of the example poem, whose rhymes
+// the rhyme check falls back on: a body whose example came from another
+// source than the corpus once lost them all.
+TEST_F(BundledTunes, EveryBodySentenceHasItsExampleLine) {
+    for (const ci::Body& body : engine_.bodies) {
+        for (std::size_t k = 0; k < body.sentences.size(); ++k) {
+            EXPECT_EQ(ciCharacters(body.sentences[k].text), body.sentences[k].num)
+                << body.title << " " << body.author << " #" << k + 1;
+        }
+    }
+}
+
 // Misprinted titles of the corpus and the books' other names of a rarer tune
 // reach their tune, and a copy
 // of 摊破浣溪沙's shape filed under 减字木兰花 is gone.

@@ -214,7 +214,7 @@ function buildBody(title, draft, book, mend, established, canon) {
   // The books' own example of the shape, when the canonical table has it,
   // is the body's example: its rhymes are the ones the books print.
   const canonExample = own.find((p) => sigKey(p.signature) === sigKey(signature));
-  const example = canonExample ? { author: canonExample.author, sentences: splitSentences(canonExample.text) } : exampleOf(draft, rules.flat(), book);
+  const example = canonExample ? { author: canonExample.author, sentences: sentencesAs({ sentences: splitSentences(canonExample.text) }, signature) } : exampleOf(draft, rules.flat(), book);
   const tips = sentenceTips(signature, poemChars, rules, rhymes);
   return {
     body: {
