@@ -27,6 +27,8 @@ const FRAGMENT_SHARE = 0.4;
 // body by; then one cut as the body is cut; then the one the body credits most.
 
 const charsOf = (poem) => poem.sentences.flatMap((s) => s.chars);
+// The poems as the tone rules read them: their characters and their poet.
+const versesOf = (poems) => poems.map((p) => ({ chars: charsOf(p), author: p.author }));
 const sigKey = (sig) => sig.join(',');
 
 function groupBy(items, keyOf) {
@@ -67,7 +69,7 @@ function compatible(a, b) {
 }
 
 function draftOf(signature, poems, book) {
-  return { signature, poems, rules: deriveRules(signature, poems.map(charsOf), book).flat() };
+  return { signature, poems, rules: deriveRules(signature, versesOf(poems), book).flat() };
 }
 
 function bodiesOfLength(group, book) {
@@ -208,7 +210,7 @@ function buildBody(title, draft, book, mend, established, canon) {
   const found = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
   const scheme = schemeOf(title, signature, derivedRhymes.codes[signature.length - 1]);
   const rhymes = scheme ? bookRhymes(title, scheme, poemChars, book, derivedRhymes.repeats) : found;
-  const derivedRules = deriveRules(signature, poemChars, book);
+  const derivedRules = deriveRules(signature, versesOf(draft.poems), book);
   const rules = admittingTones(scheme ? withFeetOfTheirTone(derivedRules, rhymes.groups) : derivedRules, own, book);
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
   // The books' own example of the shape, when the canonical table has it,

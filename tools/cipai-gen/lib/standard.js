@@ -211,7 +211,7 @@ function bodyOfExample({ title, author, scheme, text }, book) {
   const signature = sentences.map((s) => s.chars.length);
   const parsed = parseScheme(scheme);
   if (parsed.map((s) => s.num).join(',') !== signature.join(',')) throw new Error(`${title} (${author}): the scheme does not fit the text`);
-  const rules = deriveRules(signature, [sentences.flatMap((s) => s.chars)], book);
+  const rules = deriveRules(signature, [{ chars: sentences.flatMap((s) => s.chars), author }], book);
   const { codes, groups } = rhymesOfScheme({ sentences: parsed }, signature.map(() => false));
   if (groups.length > 1) throw new Error(`${title} (${author}): one rhyme only`);
   return {
