@@ -331,6 +331,13 @@ TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
         // 人月圆: 「更阑人静」 is no foot.
         {"人月圆", wangShen, 9, 0, true},
         {"人月圆", wangShen, 11, 2, true},
+        // 花犯: 「粉墙低」 is no foot, though its level end shares a part of the
+        // rhyme book with the oblique feet.
+        {"花犯",
+         "粉墙低，梅花照眼，依然旧风味。露痕轻缀。疑净洗铅华，无限佳丽。去年胜赏曾孤倚。冰盘同宴喜。更可惜，雪中高树，"
+         "香篝熏素被。今年对花最匆匆，相逢似有恨，依依愁悴。吟望久，青苔上、旋看飞坠。相将见、脆丸荐酒，人正在、空江烟浪里。"
+         "但梦想、一枝潇洒，黄昏斜照水。",
+         1, 0, true},
         // Entering-rhymed forms are checked as such.
         {"柳梢青",
          "数声鶗鴂。可怜又是，春归时节。满院东风，海棠铺绣，梨花飘雪。丁香露泣残枝，算未比、愁肠寸结。自是休文，多情多感，"
