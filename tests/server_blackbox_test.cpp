@@ -316,7 +316,9 @@ TEST_F(LargeFile, AReplyNotTakenHoldsNobodyUpAndIsGivenUpAtItsTimeOut) {
     Clock::time_point start = Clock::now();
     EXPECT_NE(Get(s.port(), "/api/ci/ping"), "");
     EXPECT_LT(MsSince(start), kWellWithinTheTimeOutMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+    // The time-out runs from the last bytes the system took for the reader,
+    // which go on for a moment after the request.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10000));
     EXPECT_LT(ReadToEnd(reader, 3000).size(), kSize);  // cut off, not waited for
     close(reader);
 }

@@ -113,7 +113,8 @@ TEST(QueryParam, FindsAndDecodes) {
         {"ch=%4", "ch", "%4"},
         {"ch=%", "ch", "%"},
         {"ch=%zz", "ch", std::string(1, '\0')},
-        {"ch=%-1", "ch", "\xFF"},
+        {"ch=%-1", "ch", "\xEF\xBF\xBD"},  // a byte that is no UTF-8 becomes U+FFFD
+        {"ch=%E9%9F", "ch", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"ch=% 9", "ch", "\x09"},
         {"xch=1&ch=2", "ch", "1"},
         {"ch=%26x", "ch", "&x"},
