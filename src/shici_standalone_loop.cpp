@@ -52,9 +52,12 @@ ConsoleLog g_log;
 // The bytes that the open connections hold in their buffers.
 std::size_t g_buffered = 0;
 
-// Whether freed memory is owed to the system, and when it is to be returned.
-bool g_trimOwed = false;
+// The bytes that closed connections held since memory was last returned to
+// the system, and when it is to be returned.
+std::size_t g_freedSinceTrim = 0;
 Clock::time_point g_trimAt;
+
+bool TrimOwed() { return g_freedSinceTrim >= kLargeExchange; }
 
 // Writes on what the console still owes and, once it has caught up, the
 // count of dropped lines; true when the console can take new lines.
@@ -113,10 +116,11 @@ void Serve(Connection& c) {
 
 std::size_t Held(const Connection& c) { return c.incoming.text.capacity() + c.reply.capacity(); }
 
-// Whether n more bytes of c's request would take more than the budget leaves.
+// Whether c's request, n bytes longer, would take more than the others leave
+// of the budget (while c is moved on, g_buffered counts the others only).
 bool OverBudget(const Connection& c, int n) {
     const std::size_t size = c.incoming.text.size() + static_cast<std::size_t>(n);
-    return size > kSmallRequest && g_buffered + size > kBufferBudget + c.incoming.text.capacity();
+    return size > kSmallRequest && g_buffered + size > kBufferBudget;
 }
 
 // A request that does not fit now gets the bad-input reply at once, and
@@ -155,13 +159,13 @@ void ReadSome(Connection& c) {
     }
 }
 
-// Moves the connection on by what its peer has done, then adds what the
-// turn did to the bytes held.
+// Runs one step of a connection; while it runs, g_buffered counts the other
+// connections only.
 template <typename Step>
 void Advance(Connection& c, Step step) {
-    const std::size_t before = Held(c);
+    g_buffered -= Held(c);
     step(c);
-    g_buffered = g_buffered - before + Held(c);
+    g_buffered += Held(c);
 }
 
 void Progress(Connection& c) {
@@ -196,7 +200,7 @@ int MsUntil(Clock::time_point when, Clock::time_point now) {
 int WaitMs(const std::vector<Connection>& connections, Clock::time_point acceptFrom, Clock::time_point now) {
     int wait = kIdleWaitMs;
     for (const Connection& c : connections) wait = std::min(wait, MsUntil(c.deadline, now));
-    if (g_trimOwed) wait = std::min(wait, MsUntil(g_trimAt, now));
+    if (TrimOwed()) wait = std::min(wait, MsUntil(g_trimAt, now));
     if (!g_log.caughtUp || g_log.dropped > 0) wait = std::min(wait, kConsoleRetryMs);
     if (acceptFrom > now) wait = std::min(wait, MsUntil(acceptFrom, now));
     return wait;
@@ -207,17 +211,16 @@ int WaitMs(const std::vector<Connection>& connections, Clock::time_point acceptF
 void Close(const Connection& c) {
     NetClose(c.socket);
     g_buffered -= Held(c);
-    if (c.large || Held(c) >= kLargeExchange) {
-        g_trimOwed = true;
-        g_trimAt = Clock::now() + std::chrono::milliseconds(kTrimQuietMs);
-    }
+    // A large reply leaves more behind than its buffer: its tree.
+    g_freedSinceTrim += c.large ? kLargeExchange : Held(c);
+    if (TrimOwed()) g_trimAt = Clock::now() + std::chrono::milliseconds(kTrimQuietMs);
 }
 
 // Returns freed memory once the buffers of the closed connections are gone.
 void TrimWhenQuiet() {
-    if (!g_trimOwed || Clock::now() < g_trimAt) return;
+    if (!TrimOwed() || Clock::now() < g_trimAt) return;
     ReleaseFreedMemory();
-    g_trimOwed = false;
+    g_freedSinceTrim = 0;
 }
 
 // Accepts what is waiting, up to a few per turn so that a stream of new
@@ -233,6 +236,7 @@ bool AcceptWaiting(NetSocket listener, std::vector<Connection>& connections) {
         c.socket = s;
         NetLocalAddress(s, c.local.host, c.local.port);
         c.deadline = DeadlineFromNow();
+        g_buffered += Held(c);
         Advance(c, ReadSome);
         if (c.finished) {
             Close(c);
