@@ -35,8 +35,8 @@ def raise_descriptor_limit():
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
 
 
-def start_server(data, web_root):
-    proc = subprocess.Popen([os.path.join(ROOT, "build/qorv-server"), "0", data, web_root, "--no-browser"],
+def start_server(data, web_root, program=os.path.join(ROOT, "build/qorv-server")):
+    proc = subprocess.Popen([program, "0", data, web_root, "--no-browser"],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     for raw in proc.stdout:
         m = re.search(rb"127\.0\.0\.1:(\d+)/", raw)

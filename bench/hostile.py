@@ -24,31 +24,20 @@ The machine it runs on may be busy with other work: the times then rise.
 """
 import multiprocessing
 import os
-import re
 import resource
 import selectors
 import shutil
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 
+from held_loop import start_server
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HEAVY_FIND = '{"text":"明月几时有，把酒问青天","limit":100000,"allowFill":true,"allowDrop":true}'.encode()
 SWAPS_REQUESTS = 20000
-
-
-def start_server(program, data, web_root):
-    proc = subprocess.Popen([program, "0", data, web_root, "--no-browser"],
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    for raw in proc.stdout:
-        m = re.search(rb"127\.0\.0\.1:(\d+)/", raw)
-        if m:
-            threading.Thread(target=lambda: [None for _ in proc.stdout], daemon=True).start()
-            return proc, int(m.group(1))
-    raise SystemExit("the program did not start")
 
 
 def resident_mib(pid):
@@ -313,7 +302,7 @@ def main():
     outside = os.path.join(scratch, "secret.txt")
     with open(outside, "w") as f:
         f.write("OUTSIDE")
-    proc, port = start_server(program, data, web_root)
+    proc, port = start_server(data, web_root, program)
     try:
         heavy_find(port)
         unfinished_headers(port, proc, 1000, 262143, settle)
