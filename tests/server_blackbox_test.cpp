@@ -308,6 +308,21 @@ TEST_F(Loop, SilentAndTricklingClientsHoldNobodyUp) {
     close(slow);
 }
 
+// The time-out is one of progress: a request whose bytes keep coming, each
+// piece well within the time-out of the last, is served however long it
+// takes as a whole.
+TEST_F(Loop, ARequestThatKeepsComingIsServedPastTheTimeOut) {
+    int fd = Connect(port());
+    for (const char* piece : {"GET /api/ci/ping HTTP/1.1\r\n", "X-A: 1\r\n", "X-B: 2\r\n", "X-C: 3\r\n"}) {
+        SendAll(fd, piece);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    }
+    SendAll(fd, "\r\n");
+    const std::string reply = ReadToEnd(fd, 3000);
+    close(fd);
+    EXPECT_EQ(reply, Get(port(), "/api/ci/ping"));
+}
+
 TEST_F(Loop, AThousandIdleConnectionsHoldNobodyUp) {
     RaiseDescriptorLimit();
     std::vector<int> idle;
