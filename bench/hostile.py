@@ -20,7 +20,8 @@ scratch web root, then runs each scenario and prints its figures:
 
   bench/hostile.py [program] [data folder] [seconds to settle, default 10]
 
-The machine it runs on may be busy with other work: the times then rise.
+The machine it runs on may be busy with other work: the times then rise (the
+program's own processor time during a scenario shows its part).
 """
 import multiprocessing
 import os
@@ -46,6 +47,13 @@ def resident_mib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1]) / 1024
     return 0.0
+
+
+def cpu_seconds(pid):
+    """The processor time the process has used, user and system."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def exchange(port, payload, timeout=30.0):
@@ -143,6 +151,7 @@ def unfinished_headers(port, proc, count, size, settle):
     head = b"GET / HTTP/1.1\r\nX-Pad: "
     payload = head + b"a" * (size - len(head))
     before = resident_mib(proc.pid)
+    cpu = cpu_seconds(proc.pid)
     peak = PeakMemory(proc.pid)
     pinger = Pinger(port)
     sel = selectors.DefaultSelector()
@@ -178,13 +187,15 @@ def unfinished_headers(port, proc, count, size, settle):
         key.fileobj.close()
     slowest, failed = pinger.finish()
     top = peak.finish()
+    cpu = cpu_seconds(proc.pid) - cpu
     time.sleep(settle)
     for _ in range(100):
         ping_ms(port)
     settled = resident_mib(proc.pid)
     print(f"{count:,} unfinished headers of {size:,} bytes: resident {before:.0f} MiB before, "
           f"peak {top:.0f} MiB, {settled:.0f} MiB {settle:.0f} s and 100 pings after; "
-          f"slowest ping {slowest:.0f} ms ({failed} unanswered); {refused} refused at once")
+          f"slowest ping {slowest:.0f} ms ({failed} unanswered); {refused} refused at once; "
+          f"the program's processor time {cpu:.2f} s")
 
 
 def late_body(port):
