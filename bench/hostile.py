@@ -34,7 +34,7 @@ import tempfile
 import threading
 import time
 
-from held_loop import start_server
+from held_loop import exchange, start_server
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HEAVY_FIND = '{"text":"明月几时有，把酒问青天","limit":100000,"allowFill":true,"allowDrop":true}'.encode()
@@ -54,22 +54,6 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def exchange(port, payload, timeout=30.0):
-    """The whole reply to payload, b"" when none came."""
-    reply = b""
-    try:
-        with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
-            s.sendall(payload)
-            while True:
-                chunk = s.recv(65536)
-                if not chunk:
-                    break
-                reply += chunk
-    except OSError:
-        pass
-    return reply
 
 
 def request(method, target, body=b"", headers=()):
