@@ -31,6 +31,11 @@ extern std::string g_strWebRoot;
 // optional sign, digits), held within the int32 range.
 std::int32_t LeadingInt(const std::string& text, std::size_t pos = 0);
 
+// The text with every byte that starts no well-formed UTF-8 sequence written
+// as U+FFFD: what a client sends is made valid where it enters, so that no
+// reply carries malformed text under "charset=utf-8".
+std::string ValidUtf8(const std::string& text);
+
 // ---------------------------------------------------------------------------
 // JSON: the compact written form of replies and the reading of requests
 // ---------------------------------------------------------------------------
@@ -59,10 +64,12 @@ bool ReadRealNumber(const Json::Value& object, const char* key, double& out);
 // ---------------------------------------------------------------------------
 
 constexpr std::size_t kHeaderLimit = 262144;
-// A ci text or a poem is a few kilobytes; the most pathological body of this
-// size (a quarter of a million one-character lines for the tune finder)
-// still gets its reply within about half a second.
-constexpr std::size_t kBodyLimit = 256 * 1024;
+// A ci text or a poem is a few kilobytes (the longest regulated poems about
+// five); the reply grows with the lines of a body, so the most pathological
+// body of this size (twenty thousand one-character lines for the tune finder,
+// or short lines for the shi check) still gets its reply well within half a
+// second and under a megabyte.
+constexpr std::size_t kBodyLimit = 64 * 1024;
 constexpr int kReceiveChunk = 8192;
 // A connection gets this long to deliver its request, and again to take its
 // reply; the loop serves the others meanwhile.
@@ -111,6 +118,23 @@ struct HttpReply {
 // Decides the reply to a request by its path alone.
 HttpReply Route(const HttpRequest& request);
 
+// Where a connection arrived: the local IPv4 address, dotted, and the port.
+struct LocalAddress {
+    std::string host;
+    int port = 0;
+};
+
+// The reply to a request that arrived at local. A request that another web
+// site makes the browser send is refused with a short 403 reply: one whose
+// Host names another host than the program's own names (a name rebound to
+// this machine), or a POST whose Origin is another site. A request without
+// these header fields (curl, scripts) is routed as ever.
+HttpReply Answer(const HttpRequest& request, const LocalAddress& local);
+
+// The reply to a request refused because the connections together hold as
+// much as the program allows: the bad-input reply, at once.
+HttpReply BusyReply();
+
 // The reply as sent: the header every reply carries, then the body.
 std::string ResponseBytes(const HttpReply& reply);
 
@@ -141,6 +165,11 @@ std::string QueryParam(const std::string& query, const std::string& key);
 extern const char kEngineNotLoadedReply[];
 extern const char kNoSuchApiReply[];
 extern const char kInternalErrorReply[];
+extern const char kBusyReply[];
+
+// The most candidates a find returns, as many as the interface lists: each
+// one costs the finder its placement and the reply a kilobyte or two.
+constexpr std::int32_t kFindLimitMax = 100;
 
 std::string ErrJson(const std::string& message);
 std::string PingReply();

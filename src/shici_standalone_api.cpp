@@ -17,6 +17,7 @@ std::string g_strWebRoot = ".";
 const char kEngineNotLoadedReply[] = "{\"code\":500,\"message\":\"engine data not loaded\"}";
 const char kNoSuchApiReply[] = "{\"code\":404,\"message\":\"no such api\"}";
 const char kInternalErrorReply[] = "{\"code\":500,\"message\":\"internal error\"}";
+const char kBusyReply[] = "{\"code\":400,\"message\":\"server busy\"}";
 
 namespace {
 
@@ -161,6 +162,7 @@ void ReadFindOptions(const Json::Value& request, ci::FindOptions& options) {
     ReadWholeNumber(request, "juMax", options.juMax);
     ReadWholeNumber(request, "juMin", options.juMin);
     ReadWholeNumber(request, "limit", options.limit);
+    options.limit = std::min(options.limit, kFindLimitMax);
     ReadFlag(request, "ruOK", options.ruOK);
     ReadText(request, "yun", options.yun);
     ReadWholeNumber(request, "zhiMax", options.zhiMax);

@@ -162,6 +162,23 @@ std::string FormatReal(double value) {
     return text;
 }
 
+std::string ValidUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8SequenceLength(bytes + i, text.size() - i);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text, i, length);
+            i += length;
+        }
+    }
+    return out;
+}
+
 bool ParseRequestObject(const std::string& body, Json::Value& root) {
     // The reader throws instead of failing when arrays or objects nest
     // deeper than its limit; such a body is simply not parsable here.
@@ -177,7 +194,7 @@ bool ReadText(const Json::Value& object, const char* key, std::string& out) {
     const Json::Value* v = Member(object, key);
     if (!v) return false;
     switch (v->type()) {
-        case Json::stringValue: out = v->asString(); return true;
+        case Json::stringValue: out = ValidUtf8(v->asString()); return true;
         case Json::booleanValue: out = v->asBool() ? "true" : "false"; return true;
         case Json::nullValue: out.clear(); return true;
         default: return false;
