@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ci_engine.h"
 #include "platform.h"
@@ -34,6 +35,56 @@ std::int32_t LeadingInt(const std::string& text, std::size_t pos = 0);
 // ---------------------------------------------------------------------------
 // JSON: the compact written form of replies and the reading of requests
 // ---------------------------------------------------------------------------
+
+// Writes JSON text straight into a string, in the compact form of every
+// reply: no white space, UTF-8 raw, no line break at the end. The caller
+// gives the members of each object in ascending byte order of their keys,
+// the order a tree of the same values is written in; the separators are the
+// writer's business.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::string& out) : out_(out), start_(out.size()) {}
+
+    void beginObject();
+    void endObject() { out_ += '}'; }
+    void beginArray();
+    void endArray() { out_ += ']'; }
+    // The key of the next member; its value follows.
+    void key(const char* name);
+
+    void value(const std::string& text);
+    void value(const char* text);
+    void value(std::int32_t number);
+    void value(std::int64_t number);
+    void value(bool flag);
+    void value(double number);
+    void value(const Json::Value& tree);  // members in ascending byte order of their keys
+    void null();
+
+    template <typename T>
+    void member(const char* name, const T& v) {
+        key(name);
+        value(v);
+    }
+    template <typename T>
+    void array(const std::vector<T>& items) {
+        beginArray();
+        for (const T& item : items) value(item);
+        endArray();
+    }
+    template <typename T>
+    void arrayMember(const char* name, const std::vector<T>& items) {
+        key(name);
+        array(items);
+    }
+
+private:
+    // A comma, unless the value or key opens its object or array (or the text).
+    void separate();
+
+    std::string& out_;
+    std::size_t start_;
+};
 
 // Compact, members in ascending byte order of their keys, UTF-8 raw, no line
 // break at the end.
@@ -152,6 +203,17 @@ std::string ApiFind(const std::string& body);
 std::string ApiYun(const std::string& query);
 std::string ApiSearch(const std::string& name);
 
-void headToJson(const ci::VerifyResult& result, Json::Value& object);
-void bodyResultToJson(const ci::VerifyResult& result, std::uint64_t i, Json::Value& object);
-void AppendYunGroups(const ci::Body& body, Json::Value& object);
+// The JSON of a ci check's head; of entry i of its body results, with the
+// body's sentences and rhyme groups when withBodyParts is set; and the member
+// "yunGroups" of a body.
+void headToJson(const ci::VerifyResult& result, JsonWriter& json);
+void bodyResultToJson(const ci::VerifyResult& result, std::uint64_t i, bool withBodyParts, JsonWriter& json);
+void AppendYunGroups(const ci::Body& body, JsonWriter& json);
+
+// The success replies of the handlers, written from their results.
+std::string CiCheckReply(const ci::VerifyResult& result, bool withBodyParts);
+std::string ShiReply(const ci::ShiResult& result, bool ran);
+std::string FindReply(const ci::FindResult& result);
+std::string YunCharReply(const std::string& ch, const std::vector<ci::YunHit>& hits);
+std::string YunGroupReply(const ci::YunHit& hit, const std::string& simplified, const std::string& traditional);
+std::string SearchReply(const std::string& name, bool found, const std::vector<const ci::Body*>& list);

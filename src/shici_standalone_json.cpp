@@ -2,7 +2,8 @@
 //
 // jsoncpp's own writers do not give the form the interface relies on
 // (they escape non-ASCII text, print reals with 17 digits and end with a line
-// break), so the compact form is written here over Json::Value.
+// break), and building a tree for a reply costs many times what the check
+// behind it does, so replies are written here straight into their text.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -84,58 +85,110 @@ void AppendQuoted(std::string& out, const char* begin, const char* end) {
     out += '"';
 }
 
-void AppendQuoted(std::string& out, const std::string& text) {
-    AppendQuoted(out, text.data(), text.data() + text.size());
-}
-
-void AppendValue(std::string& out, const Json::Value& value) {
-    switch (value.type()) {
-        case Json::nullValue: out += "null"; break;
-        case Json::intValue: out += std::to_string(value.asLargestInt()); break;
-        case Json::uintValue: out += std::to_string(value.asLargestUInt()); break;
-        case Json::realValue: out += FormatReal(value.asDouble()); break;
-        case Json::booleanValue: out += value.asBool() ? "true" : "false"; break;
-        case Json::stringValue: {
-            const char* begin = nullptr;
-            const char* end = nullptr;
-            value.getString(&begin, &end);
-            AppendQuoted(out, begin, end);
-            break;
-        }
-        case Json::arrayValue: {
-            out += '[';
-            for (Json::ArrayIndex i = 0; i < value.size(); ++i) {
-                if (i) out += ',';
-                AppendValue(out, value[i]);
-            }
-            out += ']';
-            break;
-        }
-        case Json::objectValue: {
-            // jsoncpp keeps members ordered by memcmp of their names, which is
-            // ascending unsigned byte order.
-            out += '{';
-            for (auto it = value.begin(); it != value.end(); ++it) {
-                if (it != value.begin()) out += ',';
-                AppendQuoted(out, it.name());
-                out += ':';
-                AppendValue(out, *it);
-            }
-            out += '}';
-            break;
-        }
-    }
-}
-
 const Json::Value* Member(const Json::Value& object, const char* key) {
     return object.find(key, key + std::strlen(key));
 }
 
 }  // namespace
 
+void JsonWriter::separate() {
+    if (out_.size() == start_) return;
+    const char last = out_.back();
+    if (last != '{' && last != '[' && last != ':') out_ += ',';
+}
+
+void JsonWriter::beginObject() {
+    separate();
+    out_ += '{';
+}
+
+void JsonWriter::beginArray() {
+    separate();
+    out_ += '[';
+}
+
+void JsonWriter::key(const char* name) {
+    separate();
+    AppendQuoted(out_, name, name + std::strlen(name));
+    out_ += ':';
+}
+
+void JsonWriter::value(const std::string& text) {
+    separate();
+    AppendQuoted(out_, text.data(), text.data() + text.size());
+}
+
+void JsonWriter::value(const char* text) {
+    separate();
+    AppendQuoted(out_, text, text + std::strlen(text));
+}
+
+void JsonWriter::value(std::int32_t number) { value(static_cast<std::int64_t>(number)); }
+
+void JsonWriter::value(std::int64_t number) {
+    separate();
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(number));
+    out_.append(digits, static_cast<std::size_t>(length));
+}
+
+void JsonWriter::value(bool flag) {
+    separate();
+    out_ += flag ? "true" : "false";
+}
+
+void JsonWriter::value(double number) {
+    separate();
+    out_ += FormatReal(number);
+}
+
+void JsonWriter::null() {
+    separate();
+    out_ += "null";
+}
+
+void JsonWriter::value(const Json::Value& tree) {
+    switch (tree.type()) {
+        case Json::nullValue: null(); break;
+        case Json::intValue: value(static_cast<std::int64_t>(tree.asLargestInt())); break;
+        case Json::uintValue:
+            separate();
+            out_ += std::to_string(tree.asLargestUInt());
+            break;
+        case Json::realValue: value(tree.asDouble()); break;
+        case Json::booleanValue: value(tree.asBool()); break;
+        case Json::stringValue: {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            tree.getString(&begin, &end);
+            separate();
+            AppendQuoted(out_, begin, end);
+            break;
+        }
+        case Json::arrayValue:
+            beginArray();
+            for (const Json::Value& item : tree) value(item);
+            endArray();
+            break;
+        case Json::objectValue:
+            // jsoncpp keeps members ordered by memcmp of their names, which is
+            // ascending unsigned byte order.
+            beginObject();
+            for (auto it = tree.begin(); it != tree.end(); ++it) {
+                separate();
+                const std::string name = it.name();
+                AppendQuoted(out_, name.data(), name.data() + name.size());
+                out_ += ':';
+                value(*it);
+            }
+            endObject();
+            break;
+    }
+}
+
 std::string WriteJson(const Json::Value& value) {
     std::string out;
-    AppendValue(out, value);
+    JsonWriter(out).value(value);
     return out;
 }
 
