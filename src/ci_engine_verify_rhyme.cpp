@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ci_engine.h"
+#include "ci_engine_check.h"
 #include "ci_engine_internal.h"
 
 namespace ci {
@@ -41,13 +42,6 @@ std::string joined(const std::vector<std::string>& items, const std::string& sep
     return out;
 }
 
-// The rhymes of one foot character in the two books.
-struct FootRhymes {
-    IndexSet parts;   // distinct 词林正韵 part numbers, in group order
-    IndexSet groups;  // 平水韵 group indices
-    bool usable() const { return !parts.empty() || !groups.empty(); }
-};
-
 struct Segment {
     std::string type;
     std::vector<std::size_t> feet;  // indices into the body result's rhyme feet, in order
@@ -75,8 +69,8 @@ std::string lastExampleCharacter(const std::string& line) {
 
 class RhymeAnalysis {
 public:
-    RhymeAnalysis(const Engine& engine, const Body& body, BodyResult& result)
-        : engine_(engine), body_(body), result_(result) {}
+    RhymeAnalysis(const Engine& engine, const Body& body, BodyResult& result, CheckLookups& lookups)
+        : engine_(engine), body_(body), result_(result), lookups_(lookups) {}
 
     void run() {
         collectFeet();
@@ -134,32 +128,12 @@ private:
             if (!byGroups) current = segmentByRhymeType(detail.yunType, current);
             const std::int32_t seg = byGroups ? groupOf[i] : current;
             if (seg < 0) continue;
-            RhymeFoot foot{static_cast<std::int32_t>(i), seg, detail.footChar, "", "", false};
-            rhymes_.push_back(lookUpFoot(foot));
+            const FootRhymes& rhymes = lookups_.footRhymes(detail.footChar);
+            rhymes_.push_back(&rhymes);
+            RhymeFoot foot{static_cast<std::int32_t>(i), seg, detail.footChar, rhymes.bu, rhymes.buLabel, false};
             segments_[seg].feet.push_back(result_.rhymeFeet.size());
             result_.rhymeFeet.push_back(std::move(foot));
         }
-    }
-
-    // The foot's parts and 平水韵 groups; fills its part names and the label
-    // of its first 词林正韵 group.
-    FootRhymes lookUpFoot(RhymeFoot& foot) const {
-        FootRhymes rhymes;
-        if (foot.ch.empty()) return rhymes;
-        IndexSet indices;
-        engine_.findCiValue(foot.ch, indices);
-        for (std::int32_t v : indices) {
-            if (v < 0 || static_cast<std::size_t>(v) >= engine_.cilinGroups.size()) continue;
-            const YunGroup& group = engine_.cilinGroups[v];
-            addOnce(rhymes.parts, group.bu);
-            if (foot.buLabel.empty()) foot.buLabel = group.folder + "[" + group.label + "]";
-        }
-        for (std::int32_t part : rhymes.parts) {
-            if (!foot.bu.empty()) foot.bu += "/";
-            foot.bu += buFolder(part);
-        }
-        engine_.findPingShuiValue(foot.ch, rhymes.groups);
-        return rhymes;
     }
 
     // The rhymes that the example poem has at the sentences of the feet that
@@ -167,26 +141,23 @@ private:
     void gatherExampleRhymes() {
         for (std::size_t f = 0; f < rhymes_.size(); ++f) {
             const RhymeFoot& foot = result_.rhymeFeet[f];
-            if (rhymes_[f].parts.empty() || static_cast<std::size_t>(foot.sent) >= body_.sentences.size()) continue;
+            if (rhymes_[f]->parts.empty() || static_cast<std::size_t>(foot.sent) >= body_.sentences.size()) continue;
             const std::string example = lastExampleCharacter(body_.sentences[foot.sent].text);
             if (example.empty()) continue;
             Segment& segment = segments_[foot.seg];
-            IndexSet indices;
-            engine_.findCiValue(example, indices);
-            for (std::int32_t v : indices) {
+            for (std::int32_t v : lookups_.ciGroups(example)) {
                 if (v >= 0 && static_cast<std::size_t>(v) < engine_.cilinGroups.size()) {
                     addOnce(segment.exampleParts, engine_.cilinGroups[v].bu);
                 }
             }
-            engine_.findPingShuiValue(example, indices);
-            for (std::int32_t d : indices) addOnce(segment.exampleGroups, d);
+            for (std::int32_t d : lookups_.pingShuiGroups(example)) addOnce(segment.exampleGroups, d);
         }
     }
 
     std::vector<std::size_t> usableFeetOf(std::size_t s) const {
         std::vector<std::size_t> feet;
         for (std::size_t f : segments_[s].feet) {
-            if (rhymes_[f].usable()) feet.push_back(f);
+            if (rhymes_[f]->usable()) feet.push_back(f);
         }
         return feet;
     }
@@ -194,9 +165,9 @@ private:
     // What all the feet share: the first foot's entries that every other
     // foot has too, in the first foot's order.
     IndexSet commonTo(const std::vector<std::size_t>& feet, IndexSet FootRhymes::*member) const {
-        IndexSet common = rhymes_[feet.front()].*member;
+        IndexSet common = rhymes_[feet.front()]->*member;
         for (std::size_t i = 1; i < feet.size(); ++i) {
-            const IndexSet& other = rhymes_[feet[i]].*member;
+            const IndexSet& other = rhymes_[feet[i]]->*member;
             common.erase(std::remove_if(common.begin(), common.end(),
                                         [&](std::int32_t v) { return !contains(other, v); }),
                          common.end());
@@ -252,8 +223,8 @@ private:
 
     bool agreesWithExample(const std::vector<std::size_t>& feet, const Segment& segment) const {
         return std::all_of(feet.begin(), feet.end(), [&](std::size_t f) {
-            return sharesAny(rhymes_[f].parts, segment.exampleParts) ||
-                   sharesAny(rhymes_[f].groups, segment.exampleGroups);
+            return sharesAny(rhymes_[f]->parts, segment.exampleParts) ||
+                   sharesAny(rhymes_[f]->groups, segment.exampleGroups);
         });
     }
 
@@ -270,7 +241,7 @@ private:
     std::map<std::int32_t, int> holdersOf(const std::vector<std::size_t>& feet, IndexSet FootRhymes::*member) const {
         std::map<std::int32_t, int> holders;
         for (std::size_t f : feet) {
-            for (std::int32_t v : rhymes_[f].*member) ++holders[v];
+            for (std::int32_t v : rhymes_[f]->*member) ++holders[v];
         }
         return holders;
     }
@@ -285,7 +256,7 @@ private:
         const auto partHolders = holdersOf(feet, &FootRhymes::parts);
         const auto groupHolders = holdersOf(feet, &FootRhymes::groups);
         for (std::size_t f : feet) {
-            if (heldByAnother(rhymes_[f].parts, partHolders) || heldByAnother(rhymes_[f].groups, groupHolders)) {
+            if (heldByAnother(rhymes_[f]->parts, partHolders) || heldByAnother(rhymes_[f]->groups, groupHolders)) {
                 continue;
             }
             RhymeFoot& foot = result_.rhymeFeet[f];
@@ -328,14 +299,21 @@ private:
     const Engine& engine_;
     const Body& body_;
     BodyResult& result_;
+    CheckLookups& lookups_;
     std::vector<Segment> segments_;
-    std::vector<FootRhymes> rhymes_;  // one per entry of result_.rhymeFeet
+    std::vector<const FootRhymes*> rhymes_;  // one per entry of result_.rhymeFeet
 };
 
 }  // namespace
 
+void analyzeBodyRhyme(VerifyResult::BodyResult& result, const Body& body, CheckLookups& lookups) {
+    RhymeAnalysis(lookups.engine(), body, result, lookups).run();
+}
+
 void Engine::analyzeRhyme(VerifyResult::BodyResult& result, const Body& body) const {
-    RhymeAnalysis(*this, body, result).run();
+    const InputInfo noInput;
+    CheckLookups lookups(*this, noInput);
+    analyzeBodyRhyme(result, body, lookups);
 }
 
 }  // namespace ci
