@@ -6,6 +6,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,21 +37,33 @@ std::int32_t LeadingInt(const std::string& text, std::size_t pos = 0);
 // JSON: the compact written form of replies and the reading of requests
 // ---------------------------------------------------------------------------
 
-// Writes JSON text straight into a string, in the compact form of every
-// reply: no white space, UTF-8 raw, no line break at the end. The caller
-// gives the members of each object in ascending byte order of their keys,
-// the order a tree of the same values is written in; the separators are the
-// writer's business.
+// Writes JSON text straight into the end of a string, in the compact form of
+// every reply: no white space, UTF-8 raw, no line break at the end. The
+// caller gives the members of each object in ascending byte order of their
+// keys, the order a tree of the same values is written in; the separators
+// are the writer's business. The string holds the text once the writer is
+// gone (before, it may hold room to write into).
 class JsonWriter {
 public:
-    explicit JsonWriter(std::string& out) : out_(out), start_(out.size()) {}
+    explicit JsonWriter(std::string& out) : out_(out), start_(out.size()), used_(out.size()) {}
+    ~JsonWriter();
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
     void beginObject();
-    void endObject() { out_ += '}'; }
+    void endObject() { put('}'); }
     void beginArray();
-    void endArray() { out_ += ']'; }
-    // The key of the next member; its value follows.
-    void key(const char* name);
+    void endArray() { put(']'); }
+    // The key of the next member; its value follows. A name the program
+    // spells itself goes out as it is, a text from elsewhere escaped.
+    template <std::size_t N>
+    void key(const char (&name)[N]) {
+        separate();
+        put('"');
+        append(name, N - 1);
+        append("\":", 2);
+    }
+    void key(const std::string& text);
 
     void value(const std::string& text);
     void value(const char* text);
@@ -61,8 +74,8 @@ public:
     void value(const Json::Value& tree);  // members in ascending byte order of their keys
     void null();
 
-    template <typename T>
-    void member(const char* name, const T& v) {
+    template <typename Key, typename T>
+    void member(const Key& name, const T& v) {
         key(name);
         value(v);
     }
@@ -72,18 +85,36 @@ public:
         for (const T& item : items) value(item);
         endArray();
     }
-    template <typename T>
-    void arrayMember(const char* name, const std::vector<T>& items) {
+    template <typename Key, typename T>
+    void arrayMember(const Key& name, const std::vector<T>& items) {
         key(name);
         array(items);
     }
 
+    // Raw bytes, as they are.
+    void append(const char* bytes, std::size_t count) {
+        if (out_.size() - used_ < count) grow(count);
+        std::memcpy(&out_[used_], bytes, count);
+        used_ += count;
+    }
+
 private:
+    void put(char c) {
+        if (used_ == out_.size()) grow(1);
+        out_[used_++] = c;
+    }
+    void grow(std::size_t count);
     // A comma, unless the value or key opens its object or array (or the text).
-    void separate();
+    void separate() {
+        if (used_ == start_) return;
+        const char last = out_[used_ - 1];
+        if (last != '{' && last != '[' && last != ':') put(',');
+    }
+    void quoted(const char* begin, const char* end);
 
     std::string& out_;
     std::size_t start_;
+    std::size_t used_;  // out_ beyond this is room, not text
 };
 
 // Compact, members in ascending byte order of their keys, UTF-8 raw, no line

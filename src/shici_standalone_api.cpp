@@ -29,13 +29,15 @@ constexpr std::size_t kMaxReplyBodies = 20;
 template <typename WriteData>
 std::string WriteReply(int code, const std::string* message, WriteData writeData) {
     std::string reply;
-    JsonWriter json(reply);
-    json.beginObject();
-    json.member("code", code);
-    json.key("data");
-    writeData(json);
-    if (message) json.member("message", *message);
-    json.endObject();
+    {
+        JsonWriter json(reply);
+        json.beginObject();
+        json.member("code", code);
+        json.key("data");
+        writeData(json);
+        if (message) json.member("message", *message);
+        json.endObject();
+    }
     return reply;
 }
 
@@ -256,7 +258,7 @@ void bodyResultToJson(const ci::VerifyResult& result, std::uint64_t i, bool with
     } else {
         // The map's order is ascending unsigned byte order, as keys are written.
         json.beginObject();
-        for (const auto& entry : r.dups) json.member(entry.first.c_str(), entry.second);
+        for (const auto& entry : r.dups) json.member(entry.first, entry.second);
         json.endObject();
     }
     json.member("errorChars", r.errorChars);

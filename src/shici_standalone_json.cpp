@@ -4,8 +4,10 @@
 // (they escape non-ASCII text, print reals with 17 digits and end with a line
 // break), and building a tree for a reply costs many times what the check
 // behind it does, so replies are written here straight into their text.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -42,47 +44,54 @@ std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t rest) {
     return length;
 }
 
-// Bytes that are no UTF-8 character go out as U+FFFD, one for each such
-// byte, so that every reply is text a strict JSON reader takes.
-void AppendEscaped(std::string& out, const char* begin, const char* end) {
-    static const char kHex[] = "0123456789ABCDEF";
-    for (const char* p = begin; p != end && *p != '\0'; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 0x80) {
-            const std::size_t length =
-                Utf8SequenceLength(reinterpret_cast<const unsigned char*>(p), static_cast<std::size_t>(end - p));
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
-            } else {
-                out.append(p, length);
-                p += length - 1;
-            }
-            continue;
-        }
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
+// The escape of an ASCII byte in a JSON string, or nullptr when the byte
+// goes out as it is.
+const char* EscapeOf(unsigned char c) {
+    static const char* const kControls[0x20] = {
+        "\\u0000", "\\u0001", "\\u0002", "\\u0003", "\\u0004", "\\u0005", "\\u0006", "\\u0007",
+        "\\b",     "\\t",     "\\n",     "\\u000B", "\\f",     "\\r",     "\\u000E", "\\u000F",
+        "\\u0010", "\\u0011", "\\u0012", "\\u0013", "\\u0014", "\\u0015", "\\u0016", "\\u0017",
+        "\\u0018", "\\u0019", "\\u001A", "\\u001B", "\\u001C", "\\u001D", "\\u001E", "\\u001F",
+    };
+    if (c < 0x20) return kControls[c];
+    if (c == '"') return "\\\"";
+    if (c == '\\') return "\\\\";
+    return nullptr;
 }
 
-void AppendQuoted(std::string& out, const char* begin, const char* end) {
-    out += '"';
-    AppendEscaped(out, begin, end);
-    out += '"';
+// Bytes that are no UTF-8 character go out as U+FFFD, one for each such
+// byte, so that every reply is text a strict JSON reader takes. The bytes
+// that go out as they are, are copied in runs. Sink: anything with
+// append(bytes, count).
+template <typename Sink>
+void AppendEscaped(Sink& out, const char* begin, const char* end) {
+    const char* run = begin;
+    const char* p = begin;
+    while (p != end && *p != '\0') {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const char* replacement = nullptr;
+        std::size_t length = 1;
+        if (c >= 0xE1 && c <= 0xEC && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            p += 3;  // most of a reply: a three-byte character with no exceptions in its range
+            continue;
+        }
+        if (c >= 0x80) {
+            length = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(p), static_cast<std::size_t>(end - p));
+            if (length == 0) {
+                replacement = "\xEF\xBF\xBD";
+                length = 1;
+            }
+        } else {
+            replacement = EscapeOf(c);
+        }
+        if (replacement) {
+            out.append(run, static_cast<std::size_t>(p - run));
+            out.append(replacement, std::strlen(replacement));
+            run = p + length;
+        }
+        p += length;
+    }
+    out.append(run, static_cast<std::size_t>(p - run));
 }
 
 const Json::Value* Member(const Json::Value& object, const char* key) {
@@ -91,36 +100,42 @@ const Json::Value* Member(const Json::Value& object, const char* key) {
 
 }  // namespace
 
-void JsonWriter::separate() {
-    if (out_.size() == start_) return;
-    const char last = out_.back();
-    if (last != '{' && last != '[' && last != ':') out_ += ',';
+JsonWriter::~JsonWriter() { out_.resize(used_); }
+
+void JsonWriter::grow(std::size_t count) {
+    out_.resize(std::max(2 * out_.size(), used_ + count + 16384));
+}
+
+void JsonWriter::quoted(const char* begin, const char* end) {
+    put('"');
+    AppendEscaped(*this, begin, end);
+    put('"');
 }
 
 void JsonWriter::beginObject() {
     separate();
-    out_ += '{';
+    put('{');
 }
 
 void JsonWriter::beginArray() {
     separate();
-    out_ += '[';
+    put('[');
 }
 
-void JsonWriter::key(const char* name) {
+void JsonWriter::key(const std::string& text) {
     separate();
-    AppendQuoted(out_, name, name + std::strlen(name));
-    out_ += ':';
+    quoted(text.data(), text.data() + text.size());
+    put(':');
 }
 
 void JsonWriter::value(const std::string& text) {
     separate();
-    AppendQuoted(out_, text.data(), text.data() + text.size());
+    quoted(text.data(), text.data() + text.size());
 }
 
 void JsonWriter::value(const char* text) {
     separate();
-    AppendQuoted(out_, text, text + std::strlen(text));
+    quoted(text, text + std::strlen(text));
 }
 
 void JsonWriter::value(std::int32_t number) { value(static_cast<std::int64_t>(number)); }
@@ -128,33 +143,37 @@ void JsonWriter::value(std::int32_t number) { value(static_cast<std::int64_t>(nu
 void JsonWriter::value(std::int64_t number) {
     separate();
     char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(number));
-    out_.append(digits, static_cast<std::size_t>(length));
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    append(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 void JsonWriter::value(bool flag) {
     separate();
-    out_ += flag ? "true" : "false";
+    if (flag) append("true", 4);
+    else append("false", 5);
 }
 
 void JsonWriter::value(double number) {
     separate();
-    out_ += FormatReal(number);
+    const std::string text = FormatReal(number);
+    append(text.data(), text.size());
 }
 
 void JsonWriter::null() {
     separate();
-    out_ += "null";
+    append("null", 4);
 }
 
 void JsonWriter::value(const Json::Value& tree) {
     switch (tree.type()) {
         case Json::nullValue: null(); break;
         case Json::intValue: value(static_cast<std::int64_t>(tree.asLargestInt())); break;
-        case Json::uintValue:
+        case Json::uintValue: {
             separate();
-            out_ += std::to_string(tree.asLargestUInt());
+            const std::string digits = std::to_string(tree.asLargestUInt());
+            append(digits.data(), digits.size());
             break;
+        }
         case Json::realValue: value(tree.asDouble()); break;
         case Json::booleanValue: value(tree.asBool()); break;
         case Json::stringValue: {
@@ -162,7 +181,7 @@ void JsonWriter::value(const Json::Value& tree) {
             const char* end = nullptr;
             tree.getString(&begin, &end);
             separate();
-            AppendQuoted(out_, begin, end);
+            quoted(begin, end);
             break;
         }
         case Json::arrayValue:
@@ -175,10 +194,7 @@ void JsonWriter::value(const Json::Value& tree) {
             // ascending unsigned byte order.
             beginObject();
             for (auto it = tree.begin(); it != tree.end(); ++it) {
-                separate();
-                const std::string name = it.name();
-                AppendQuoted(out_, name.data(), name.data() + name.size());
-                out_ += ':';
+                key(it.name());
                 value(*it);
             }
             endObject();
@@ -188,7 +204,10 @@ void JsonWriter::value(const Json::Value& tree) {
 
 std::string WriteJson(const Json::Value& value) {
     std::string out;
-    JsonWriter(out).value(value);
+    {
+        JsonWriter json(out);
+        json.value(value);
+    }
     return out;
 }
 
