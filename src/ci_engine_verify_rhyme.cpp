@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,10 @@ bool sharesAny(const IndexSet& a, const IndexSet& b) {
 }
 
 std::string joined(const std::vector<std::string>& items, const std::string& separator) {
+    std::size_t size = items.empty() ? 0 : separator.size() * (items.size() - 1);
+    for (const std::string& item : items) size += item.size();
     std::string out;
+    out.reserve(size);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0) out += separator;
         out += items[i];
@@ -121,6 +123,8 @@ private:
             groupOf = sentenceGroupMap();
             for (const BodyYunGroup& group : body_.yunGroups) openSegment(group.tone);
         }
+        result_.rhymeFeet.reserve(result_.sentenceDetails.size());
+        rhymes_.reserve(result_.sentenceDetails.size());
         std::int32_t current = -1;
         for (std::size_t i = 0; i < result_.sentenceDetails.size(); ++i) {
             const auto& detail = result_.sentenceDetails[i];
@@ -230,6 +234,7 @@ private:
 
     std::string footList(const std::vector<std::size_t>& feet) const {
         std::vector<std::string> items;
+        items.reserve(feet.size());
         for (std::size_t f : feet) {
             const RhymeFoot& foot = result_.rhymeFeet[f];
             items.push_back(foot.ch + "（" + foot.bu + "）");
@@ -238,16 +243,27 @@ private:
     }
 
     // How many of the feet hold each part (or group); a foot lists each once.
-    std::map<std::int32_t, int> holdersOf(const std::vector<std::size_t>& feet, IndexSet FootRhymes::*member) const {
-        std::map<std::int32_t, int> holders;
+    using Holders = std::vector<std::pair<std::int32_t, int>>;  // short, searched linearly
+
+    static Holders::const_iterator holderOf(const Holders& holders, std::int32_t v) {
+        return std::find_if(holders.begin(), holders.end(), [v](const auto& h) { return h.first == v; });
+    }
+
+    Holders holdersOf(const std::vector<std::size_t>& feet, IndexSet FootRhymes::*member) const {
+        Holders holders;
         for (std::size_t f : feet) {
-            for (std::int32_t v : rhymes_[f]->*member) ++holders[v];
+            for (std::int32_t v : rhymes_[f]->*member) {
+                const auto known = holderOf(holders, v);
+                if (known == holders.end()) holders.emplace_back(v, 1);
+                else ++holders[known - holders.begin()].second;
+            }
         }
         return holders;
     }
 
-    static bool heldByAnother(const IndexSet& own, const std::map<std::int32_t, int>& holders) {
-        return std::any_of(own.begin(), own.end(), [&](std::int32_t v) { return holders.at(v) > 1; });
+    // Every entry of own is among the holders, since own's foot is.
+    static bool heldByAnother(const IndexSet& own, const Holders& holders) {
+        return std::any_of(own.begin(), own.end(), [&](std::int32_t v) { return holderOf(holders, v)->second > 1; });
     }
 
     // A foot is bad when it rhymes with no other foot of its segment: no
@@ -271,6 +287,7 @@ private:
 
     std::string badFootNote(std::size_t f, const std::vector<std::size_t>& feet) const {
         std::vector<std::string> others;
+        others.reserve(feet.size());
         for (std::size_t o : feet) {
             const std::string& bu = result_.rhymeFeet[o].bu;
             if (o != f && !bu.empty() && std::find(others.begin(), others.end(), bu) == others.end()) {
