@@ -12,6 +12,7 @@
 # BUILD (default build): the build folder whose program and benchmark run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/start_program.sh
 
 secs=${1:-5}
 data=${2:-data}
@@ -32,14 +33,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/qorv-server" 0 "$data" "$work" --no-browser >"$work/console" &
-pid=$!
-for _ in $(seq 100); do
-  grep -q "关闭本窗口即退出程序" "$work/console" && break
-  sleep 0.1
-done
-port=$(sed -n 's|.*服务已启动：http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/console" | head -1)
-[[ -n $port ]] || { echo "the program did not start:" >&2; cat "$work/console" >&2; exit 1; }
+start_program "$build/qorv-server" "$data" "$work" "$work/console"
 
 median() { sort -g | awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }'; }
 

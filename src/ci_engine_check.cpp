@@ -7,62 +7,60 @@
 
 namespace ci {
 
+namespace {
+
+// The answer kept in slot, asked first when there is none yet.
+template <typename T, typename Ask>
+const T& Remembered(std::optional<T>& slot, Ask ask) {
+    if (!slot) slot = ask();
+    return *slot;
+}
+
+}  // namespace
+
 bool CheckLookups::isRu(const std::string& ch) {
-    Answers& a = answers_[ch];
-    if (!a.ruKnown) {
-        a.ru = engine_.wordIsRu(ch);
-        a.ruKnown = true;
-    }
-    return a.ru;
+    return Remembered(answers_[ch].ru, [&] { return engine_.wordIsRu(ch); });
 }
 
 const std::vector<std::string>& CheckLookups::hitTexts(const std::string& ch) {
-    Answers& a = answers_[ch];
-    if (!a.hitsKnown) {
-        a.hits = engine_.yunHitTexts(ch);
-        a.hitsKnown = true;
-    }
-    return a.hits;
+    return Remembered(answers_[ch].hits, [&] { return engine_.yunHitTexts(ch); });
 }
 
 const std::vector<std::int32_t>& CheckLookups::ciGroups(const std::string& ch) {
-    Answers& a = answers_[ch];
-    if (!a.ciKnown) {
-        engine_.findCiValue(ch, a.ci);
-        a.ciKnown = true;
-    }
-    return a.ci;
+    return Remembered(answers_[ch].ci, [&] {
+        std::vector<std::int32_t> groups;
+        engine_.findCiValue(ch, groups);
+        return groups;
+    });
 }
 
 const std::vector<std::int32_t>& CheckLookups::pingShuiGroups(const std::string& ch) {
-    Answers& a = answers_[ch];
-    if (!a.pingShuiKnown) {
-        engine_.findPingShuiValue(ch, a.pingShui);
-        a.pingShuiKnown = true;
-    }
-    return a.pingShui;
+    return Remembered(answers_[ch].pingShui, [&] {
+        std::vector<std::int32_t> groups;
+        engine_.findPingShuiValue(ch, groups);
+        return groups;
+    });
 }
 
 const FootRhymes& CheckLookups::footRhymes(const std::string& ch) {
     static const FootRhymes kNone;
     if (ch.empty()) return kNone;
-    Answers& a = answers_[ch];
-    if (a.footKnown) return a.foot;
-    FootRhymes& foot = a.foot;
-    for (std::int32_t v : ciGroups(ch)) {
-        if (v < 0 || static_cast<std::size_t>(v) >= engine_.cilinGroups.size()) continue;
-        const YunGroup& group = engine_.cilinGroups[v];
-        if (std::find(foot.parts.begin(), foot.parts.end(), group.bu) == foot.parts.end())
-            foot.parts.push_back(group.bu);
-        if (foot.buLabel.empty()) foot.buLabel = group.folder + "[" + group.label + "]";
-    }
-    for (std::int32_t part : foot.parts) {
-        if (!foot.bu.empty()) foot.bu += "/";
-        foot.bu += buFolder(part);
-    }
-    foot.groups = pingShuiGroups(ch);
-    a.footKnown = true;
-    return foot;
+    return Remembered(answers_[ch].foot, [&] {
+        FootRhymes foot;
+        for (std::int32_t v : ciGroups(ch)) {
+            if (v < 0 || static_cast<std::size_t>(v) >= engine_.cilinGroups.size()) continue;
+            const YunGroup& group = engine_.cilinGroups[v];
+            if (std::find(foot.parts.begin(), foot.parts.end(), group.bu) == foot.parts.end())
+                foot.parts.push_back(group.bu);
+            if (foot.buLabel.empty()) foot.buLabel = group.folder + "[" + group.label + "]";
+        }
+        for (std::int32_t part : foot.parts) {
+            if (!foot.bu.empty()) foot.bu += "/";
+            foot.bu += buFolder(part);
+        }
+        foot.groups = pingShuiGroups(ch);
+        return foot;
+    });
 }
 
 std::string CheckLookups::charsFrom(std::int64_t first, std::int64_t count) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,16 +50,11 @@ public:
 
 private:
     struct Answers {
-        bool ruKnown = false;
-        bool ru = false;
-        bool hitsKnown = false;
-        std::vector<std::string> hits;
-        bool ciKnown = false;
-        std::vector<std::int32_t> ci;
-        bool pingShuiKnown = false;
-        std::vector<std::int32_t> pingShui;
-        bool footKnown = false;
-        FootRhymes foot;
+        std::optional<bool> ru;
+        std::optional<std::vector<std::string>> hits;
+        std::optional<std::vector<std::int32_t>> ci;
+        std::optional<std::vector<std::int32_t>> pingShui;
+        std::optional<FootRhymes> foot;
     };
 
     const Engine& engine_;
