@@ -6,7 +6,9 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ci_engine.h"
 #include "platform.h"
@@ -39,6 +41,86 @@ std::string ValidUtf8(const std::string& text);
 // ---------------------------------------------------------------------------
 // JSON: the compact written form of replies and the reading of requests
 // ---------------------------------------------------------------------------
+
+// Writes JSON text straight into the end of a string, in the compact form of
+// every reply: no white space, UTF-8 raw, no line break at the end. The
+// caller gives the members of each object in ascending byte order of their
+// keys, the order a tree of the same values is written in; the separators
+// are the writer's business. The string holds the text once the writer is
+// gone (before, it may hold room to write into).
+class JsonWriter {
+public:
+    explicit JsonWriter(std::string& out) : out_(out), start_(out.size()), used_(out.size()) {}
+    ~JsonWriter();
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
+    void beginObject();
+    void endObject() { put('}'); }
+    void beginArray();
+    void endArray() { put(']'); }
+    // The key of the next member; its value follows. A name the program
+    // spells itself goes out as it is, a text from elsewhere escaped.
+    template <std::size_t N>
+    void key(const char (&name)[N]) {
+        separate();
+        put('"');
+        append(name, N - 1);
+        append("\":", 2);
+    }
+    void key(const std::string& text);
+
+    void value(const std::string& text);
+    void value(const char* text);
+    void value(std::int32_t number);
+    void value(std::int64_t number);
+    void value(bool flag);
+    void value(double number);
+    void value(const Json::Value& tree);  // members in ascending byte order of their keys
+    void null();
+
+    template <typename Key, typename T>
+    void member(const Key& name, const T& v) {
+        key(name);
+        value(v);
+    }
+    template <typename T>
+    void array(const std::vector<T>& items) {
+        beginArray();
+        for (const T& item : items) value(item);
+        endArray();
+    }
+    template <typename Key, typename T>
+    void arrayMember(const Key& name, const std::vector<T>& items) {
+        key(name);
+        array(items);
+    }
+
+    // Raw bytes, as they are.
+    void append(const char* bytes, std::size_t count) {
+        if (out_.size() - used_ < count) grow(count);
+        std::memcpy(&out_[used_], bytes, count);
+        used_ += count;
+    }
+
+private:
+    void put(char c) {
+        if (used_ == out_.size()) grow(1);
+        out_[used_++] = c;
+    }
+    void grow(std::size_t count);
+    // A comma, unless the value or key opens its object or array (or the text).
+    void separate() {
+        if (used_ == start_) return;
+        const char last = out_[used_ - 1];
+        if (last != '{' && last != '[' && last != ':') put(',');
+    }
+    void quoted(const char* begin, const char* end);
+
+    std::string& out_;
+    std::size_t start_;
+    std::size_t used_;  // out_ beyond this is room, not text
+};
 
 // Compact, members in ascending byte order of their keys, UTF-8 raw, no line
 // break at the end.
@@ -181,6 +263,17 @@ std::string ApiFind(const std::string& body);
 std::string ApiYun(const std::string& query);
 std::string ApiSearch(const std::string& name);
 
-void headToJson(const ci::VerifyResult& result, Json::Value& object);
-void bodyResultToJson(const ci::VerifyResult& result, std::uint64_t i, Json::Value& object);
-void AppendYunGroups(const ci::Body& body, Json::Value& object);
+// The JSON of a ci check's head; of entry i of its body results, with the
+// body's sentences and rhyme groups when withBodyParts is set; and the member
+// "yunGroups" of a body.
+void headToJson(const ci::VerifyResult& result, JsonWriter& json);
+void bodyResultToJson(const ci::VerifyResult& result, std::uint64_t i, bool withBodyParts, JsonWriter& json);
+void AppendYunGroups(const ci::Body& body, JsonWriter& json);
+
+// The success replies of the handlers, written from their results.
+std::string CiCheckReply(const ci::VerifyResult& result, bool withBodyParts);
+std::string ShiReply(const ci::ShiResult& result, bool ran);
+std::string FindReply(const ci::FindResult& result);
+std::string YunCharReply(const std::string& ch, const std::vector<ci::YunHit>& hits);
+std::string YunGroupReply(const ci::YunHit& hit, const std::string& simplified, const std::string& traditional);
+std::string SearchReply(const std::string& name, bool found, const std::vector<const ci::Body*>& list);
