@@ -20,7 +20,8 @@ constexpr std::size_t kLoggedBytes = 300;
 // does not keep the others waiting.
 constexpr int kChunksPerTurn = 8;
 // A connection whose request and reply together reach this leaves much freed
-// memory behind (the reply's tree was its size many times over).
+// memory behind (the request's parse and the check's results were its size
+// many times over).
 constexpr std::size_t kLargeExchange = 256 * 1024;
 // What all open connections together may hold in requests and replies; past
 // it a request that grows beyond kSmallRequest is refused at once, so that
