@@ -27,7 +27,7 @@ bool sameName(const DataValue& name, const char* wanted, std::size_t length) {
 std::string expectedInteger(const Range& range) {
     if (range.min == INT32_MIN && range.max == INT32_MAX) return "整数";
     if (range.max == INT32_MAX) return "不小于 " + std::to_string(range.min) + " 的整数";
-    return std::to_string(range.min) + " 到 " + std::to_string(range.max) + " 之间的整数";
+    return " " + std::to_string(range.min) + " 到 " + std::to_string(range.max) + " 之间的整数";
 }
 
 }  // namespace

@@ -221,9 +221,9 @@ const char kNoData[] = "数据无法加载";
 const Consequences kCipai{kNoData, "这些值所在的体校验不准"};
 const Consequences kCinames{kNoData, "这些词牌名查不到"};
 const Consequences kHanzi{kNoData, "这些字的今音平仄不准"};
-const Consequences kCilin{kNoData, "词林正韵的查韵和押韵判断不可靠"};
+const Consequences kCilin{kNoData, "词林正韵的查韵和押韵判断都不可靠"};
 const Consequences kShi{"律诗检查不可用", "律诗检查不可靠"};
-const Consequences kPingShui{"平水韵的查韵和押韵判断都不可靠", "平水韵的查韵和押韵判断不可靠"};
+const Consequences kPingShui{"平水韵的查韵和押韵判断都不可靠", "平水韵的查韵和押韵判断都不可靠"};
 const Consequences kReadingChain{"中古音读音查不全", "中古音读音查不全"};
 
 struct DataFolder {
@@ -290,7 +290,7 @@ bool loadRequired(Engine& e, DataFolder& folder) {
         return false;
     if (e.cilinGroups.size() != kCilinGroupCount)
         folder.warn("yun_cilin.json", "有 " + std::to_string(e.cilinGroups.size()) + " 个韵部，应为 33 个",
-                    kCilin.unread);
+                    kCilin.damaged);
     return true;
 }
 
@@ -311,7 +311,7 @@ bool loadTables(Engine& e, const std::string& dir) {
     });
     if (pingShuiLoaded && e.pingShuiGroups.size() < 106)
         folder.warn("yun_pingshui.json", "有 " + std::to_string(e.pingShuiGroups.size()) + " 个韵部，应为 106 个",
-                    kPingShui.unread);
+                    kPingShui.damaged);
 
     e.fanJian.clear();
     e.fanQie.clear();
