@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include <json/json.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include "platform.h"
@@ -53,7 +52,7 @@ private:
 
     // Digits alone, with a minus or not, make an integer while it fits in 64
     // bits (signed when negative); any other number is a real one, and one
-    // too large for a double does not parse. The text ends in a NUL.
+    // too large for a double does not parse.
     bool number(const char* text, SizeType length) {
         const bool negative = text[0] == '-';
         const std::uint64_t limit = negative ? std::uint64_t(INT64_MAX) + 1 : UINT64_MAX;
@@ -66,7 +65,7 @@ private:
         }
         if (integral && !negative) return doc_.Uint64(value);
         if (integral) return doc_.Int64(value == limit ? INT64_MIN : -static_cast<std::int64_t>(value));
-        const double real = std::strtod(text, nullptr);
+        const double real = std::strtod(std::string(text, length).c_str(), nullptr);
         return std::isfinite(real) && doc_.Double(real);
     }
 
@@ -74,18 +73,23 @@ private:
     int depth_ = 0;
 };
 
-bool parseStrictly(const char* begin, const char* end, DataDocument& doc) {
-    rapidjson::MemoryStream stream(begin, static_cast<std::size_t>(end - begin));
+// Strings are decoded where they lie, so the document points into the text
+// and the text is changed even when it turns out not to parse.
+bool parseStrictlyInPlace(std::string& text, std::size_t start, DataDocument& doc) {
+    rapidjson::InsituStringStream stream(&text[start]);
     rapidjson::Reader reader;
     bool parsed = false;
     auto generate = [&](DataDocument& target) {
         StrictBuilder builder(target);
-        parsed = !reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, builder).IsError();
+        const unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+        parsed = !reader.Parse<kFlags>(stream, builder).IsError();
         return parsed;
     };
     doc.Populate(generate);
     return parsed;
 }
+
+std::size_t afterByteOrderMark(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
 
 // jsoncpp's first error as one line: "Line 3, Column 5: Missing ',' ...".
 std::string firstParseError(const Json::Reader& reader) {
@@ -138,13 +142,13 @@ void copyTree(const Json::Value& from, DataValue& to, DataDocument::AllocatorTyp
 
 }  // namespace
 
-bool parseDataTextLeniently(const char* begin, const char* end, DataDocument& doc, std::string& problem) {
+bool parseDataTextLeniently(const std::string& text, DataDocument& doc, std::string& problem) {
     Json::Value root;
     // The reader throws, instead of failing, on arrays and objects nested
     // deeper than it goes: such a file does not parse.
     try {
         Json::Reader reader;
-        if (!reader.parse(begin, end, root, true)) {
+        if (!reader.parse(text.data(), text.data() + text.size(), root, true)) {
             problem = "无法解析（" + firstParseError(reader) + "）";
             return false;
         }
@@ -156,19 +160,26 @@ bool parseDataTextLeniently(const char* begin, const char* end, DataDocument& do
     return true;
 }
 
-bool parseDataText(const char* begin, const char* end, DataDocument& doc, std::string& problem) {
-    return parseStrictly(begin, end, doc) || parseDataTextLeniently(begin, end, doc, problem);
+bool parseDataText(const std::string& text, DataFile& file, std::string& problem) {
+    file.text = text;
+    return parseStrictlyInPlace(file.text, 0, file.doc) || parseDataTextLeniently(text, file.doc, problem);
 }
 
-bool read_json(const std::string& path, DataDocument& doc, std::string& problem) {
-    std::string text;
-    switch (ReadFileUtf8(path, text, kMaxDataFileBytes)) {
-        case FileRead::ok: break;
-        case FileRead::unreadable: problem = "无法读取（文件不存在或打不开）"; return false;
-        case FileRead::tooLarge: problem = "大于 256 MB，不予读取"; return false;
-    }
-    const std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    return parseDataText(text.data() + start, text.data() + text.size(), doc, problem);
+bool read_json(const std::string& path, DataFile& file, std::string& problem) {
+    auto read = [&] {
+        file.text.clear();
+        switch (ReadFileUtf8(path, file.text, kMaxDataFileBytes)) {
+            case FileRead::ok: return true;
+            case FileRead::unreadable: problem = "无法读取（文件不存在或打不开）"; return false;
+            case FileRead::tooLarge: problem = "大于 256 MB，不予读取"; return false;
+        }
+        return false;
+    };
+    if (!read()) return false;
+    if (parseStrictlyInPlace(file.text, afterByteOrderMark(file.text), file.doc)) return true;
+    // The strict reading has written over the text: jsoncpp reads it afresh.
+    if (!read()) return false;
+    return parseDataTextLeniently(file.text.substr(afterByteOrderMark(file.text)), file.doc, problem);
 }
 
 }  // namespace ci

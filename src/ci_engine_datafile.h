@@ -19,16 +19,22 @@ using DataValue = rapidjson::Value;
 // A data file larger than this is refused unread.
 constexpr std::uint64_t kMaxDataFileBytes = 256ull << 20;
 
-// Parses the text into doc; false, with the reason in problem, when it is no
-// JSON that jsoncpp takes.
-bool parseDataText(const char* begin, const char* end, DataDocument& doc, std::string& problem);
+// A data file's text and its document, whose strings may lie in the text.
+struct DataFile {
+    std::string text;
+    DataDocument doc;
+};
+
+// Parses the text into file; false, with the reason in problem, when it is
+// no JSON that jsoncpp takes.
+bool parseDataText(const std::string& text, DataFile& file, std::string& problem);
 
 // The same reading by jsoncpp alone: what parseDataText is held to.
-bool parseDataTextLeniently(const char* begin, const char* end, DataDocument& doc, std::string& problem);
+bool parseDataTextLeniently(const std::string& text, DataDocument& doc, std::string& problem);
 
 // Reads and parses the file; false, with the reason in problem, when it
 // cannot be read, is too large or does not parse. A leading UTF-8
 // byte-order mark, as some editors write, is skipped.
-bool read_json(const std::string& path, DataDocument& doc, std::string& problem);
+bool read_json(const std::string& path, DataFile& file, std::string& problem);
 
 }  // namespace ci

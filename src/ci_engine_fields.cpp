@@ -62,9 +62,14 @@ std::vector<std::string> FaultTally::lines() const {
 Field Field::operator[](const char* name) const {
     const DataValue* found = &kMissing;
     if (value_.IsObject()) {
+        // From the end: the last member of the name counts.
         const std::size_t length = std::strlen(name);
-        for (const auto& member : value_.GetObject()) {
-            if (sameName(member.name, name, length)) found = &member.value;
+        for (auto member = value_.MemberEnd(); member != value_.MemberBegin();) {
+            --member;
+            if (sameName(member->name, name, length)) {
+                found = &member->value;
+                break;
+            }
         }
     }
     return Field(*found, Place{&place_, name}, tally_);

@@ -246,15 +246,15 @@ struct DataFolder {
     template <typename Build>
     bool withDocument(const char* file, const Consequences& consequences, Build build) {
         try {
-            DataDocument doc;
+            DataFile data;
             std::string problem;
-            if (!read_json(pathOf(file), doc, problem)) {
+            if (!read_json(pathOf(file), data, problem)) {
                 warn(file, problem, consequences.unread);
                 return false;
             }
             FaultTally tally;
             const Place top;
-            build(Field(doc, top, tally).record());
+            build(Field(data.doc, top, tally).record());
             for (const std::string& line : tally.lines()) warn(file, line, consequences.damaged);
             return true;
         } catch (const std::bad_alloc&) {

@@ -50,17 +50,17 @@ struct Reading {
 };
 
 Reading readFast(const std::string& text) {
-    ci::DataDocument doc;
+    ci::DataFile file;
     Reading r;
-    r.parsed = ci::parseDataText(text.data(), text.data() + text.size(), doc, r.problem);
-    if (r.parsed) r.document = canonical(doc);
+    r.parsed = ci::parseDataText(text, file, r.problem);
+    if (r.parsed) r.document = canonical(file.doc);
     return r;
 }
 
 Reading readLeniently(const std::string& text) {
     ci::DataDocument doc;
     Reading r;
-    r.parsed = ci::parseDataTextLeniently(text.data(), text.data() + text.size(), doc, r.problem);
+    r.parsed = ci::parseDataTextLeniently(text, doc, r.problem);
     if (r.parsed) r.document = canonical(doc);
     return r;
 }
