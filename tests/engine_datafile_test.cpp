@@ -3,45 +3,13 @@
 // refused with jsoncpp's reason.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "ci_engine_datafile.h"
+#include "data_json_canonical.h"
 
 namespace {
-
-// The document as text that only its meaning shapes: numbers with their
-// kind, objects with each name once (the last member of that name) in name
-// order.
-std::string canonical(const ci::DataValue& v) {
-    if (v.IsNull()) return "null";
-    if (v.IsBool()) return v.GetBool() ? "true" : "false";
-    if (v.IsInt64()) return "i" + std::to_string(v.GetInt64());
-    if (v.IsUint64()) return "u" + std::to_string(v.GetUint64());
-    if (v.IsDouble()) {
-        char text[40];
-        std::snprintf(text, sizeof text, "d%a", v.GetDouble());
-        return text;
-    }
-    if (v.IsString()) return "s" + std::to_string(v.GetStringLength()) + ":" + std::string(v.GetString(), v.GetStringLength());
-    std::string out;
-    if (v.IsArray()) {
-        for (const ci::DataValue& element : v.GetArray()) out += canonical(element) + ",";
-        return "[" + out + "]";
-    }
-    std::vector<std::pair<std::string, std::string>> members;
-    for (const auto& m : v.GetObject()) {
-        std::string name(m.name.GetString(), m.name.GetStringLength());
-        const auto same = std::find_if(members.begin(), members.end(), [&](const auto& p) { return p.first == name; });
-        if (same != members.end()) members.erase(same);
-        members.emplace_back(std::move(name), canonical(m.value));
-    }
-    std::sort(members.begin(), members.end());
-    for (const auto& [name, value] : members) out += name + "=" + value + ",";
-    return "{" + out + "}";
-}
 
 struct Reading {
     bool parsed = false;
@@ -53,7 +21,7 @@ Reading readFast(const std::string& text) {
     ci::DataFile file;
     Reading r;
     r.parsed = ci::parseDataText(text, file, r.problem);
-    if (r.parsed) r.document = canonical(file.doc);
+    if (r.parsed) r.document = datajson::canonical(file.doc);
     return r;
 }
 
@@ -61,7 +29,7 @@ Reading readLeniently(const std::string& text) {
     ci::DataDocument doc;
     Reading r;
     r.parsed = ci::parseDataTextLeniently(text, doc, r.problem);
-    if (r.parsed) r.document = canonical(doc);
+    if (r.parsed) r.document = datajson::canonical(doc);
     return r;
 }
 
