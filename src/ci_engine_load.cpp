@@ -3,8 +3,7 @@
 // are named in the warnings, so odd data never stops the load; nothing here
 // throws, not even out of memory.
 #include <cstdio>
-#include <cstring>
-#include <limits>
+#include <utility>
 
 #include "ci_engine.h"
 #include "ci_engine_codes.h"
