@@ -201,7 +201,7 @@ struct FindOptions {
     bool ruOK = true;                 // carried with the request; changes no result
     bool allowFill = true;            // a body may have sentences left for the writer
     bool allowDrop = true;            // input sentences that fit nowhere may be left out
-    bool commonFirst = true;          // common tunes first among otherwise equal candidates
+    bool commonFirst = true;          // common tunes first among candidates that place as many lines
     std::int32_t zhiMin = 0;          // bounds on the body's characters; 0: none
     std::int32_t zhiMax = 0;
     std::int32_t juMin = 0;           // bounds on the body's sentences; 0: none

@@ -381,13 +381,18 @@ std::int64_t candidateScore(const Accepted& c, std::int32_t inputChars) {
     return std::int64_t{c.placedChars} - (std::int64_t{inputChars} - c.placedChars) - c.fillChars;
 }
 
+// A poet asks first for the tunes that hold most of the lines, then (when
+// asked) for the common ones among them; the score only ranks what is
+// otherwise alike, since it counts every character still to write against a
+// tune and would put short rare tunes that hold one line before a common
+// tune that holds them all.
 bool candidateOrder(const Accepted& a, const Accepted& b, std::int32_t inputChars, bool commonFirst) {
+    if (a.placed != b.placed) return a.placed > b.placed;
+    if (commonFirst && a.common != b.common) return a.common;
     const std::int64_t scoreA = candidateScore(a, inputChars);
     const std::int64_t scoreB = candidateScore(b, inputChars);
     if (scoreA != scoreB) return scoreA > scoreB;
     if (a.ratio != b.ratio) return a.ratio > b.ratio;
-    if (a.placed != b.placed) return a.placed > b.placed;
-    if (commonFirst && a.common != b.common) return a.common;
     if (a.body->number != b.body->number) return a.body->number < b.body->number;
     // Candidates alike in every key keep the body order.
     return a.index < b.index;

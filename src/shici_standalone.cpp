@@ -21,7 +21,7 @@ void PrintUsage() {
     std::printf("用法: qorv-server [端口(不填=随机空闲端口)] [数据目录] [--no-browser] [--lan]\n");
     std::printf("  --no-browser   启动后不自动打开浏览器\n");
     std::printf("  --lan          绑 0.0.0.0，局域网内其他设备也能访问（首次可能弹防火墙授权）\n");
-    std::printf("  数据目录默认 exe 同级的 data/（含 cipai.json 等 9 个 JSON）\n");
+    std::printf("  数据目录默认 exe 同级的 data/（含 cipai.json 等 11 个 JSON）\n");
 }
 
 // Reads the arguments into settings; false when "--version" or "--help" was

@@ -191,6 +191,93 @@ TEST_F(BundledData, CharactersStandAsThePrintedBooksGiveThem) {
     EXPECT_FALSE(holds(folders("怯", "平水韵"), "十五合"));
 }
 
+// A simplified form that writes one traditional character stands in every
+// rhyme the 平水韵 prints for it: 张 is also 張 zhàng (二十三漾), 梦 also 夢
+// méng (一东), 离 also 離 lì. 缲 is also written for 繅 (缲车), level in 四豪.
+struct WrittenAs {
+    const char* simplified;
+    const char* traditional;
+    const char* rhyme;  // a rhyme the simplified form used to lack
+};
+
+const WrittenAs kWrittenAs[] = {
+    {"张", "張", "二十三漾"}, {"梦", "夢", "一东"},   {"亲", "親", "十二震"}, {"师", "師", "四寘"},
+    {"离", "離", "八霁"},     {"乡", "鄉", "二十三漾"}, {"缲", "繅", "四豪"},
+};
+
+TEST_F(BundledData, SimplifiedFormsCarryTheRhymesOfTheCharacterTheyWrite) {
+    ASSERT_TRUE(loaded());
+    for (const WrittenAs& w : kWrittenAs) {
+        SCOPED_TRACE(w.simplified);
+        EXPECT_TRUE(holds(folders(w.traditional, "平水韵"), w.rhyme));
+        EXPECT_TRUE(holds(folders(w.simplified, "平水韵"), w.rhyme));
+    }
+    EXPECT_EQ(folders("张", "平水韵"), folders("張", "平水韵"));
+    EXPECT_EQ(folders("梦", "平水韵"), folders("夢", "平水韵"));
+    bool ping = false;
+    bool ze = false;
+    EXPECT_TRUE(engine().shiCharSign("缲", ping, ze));
+    EXPECT_TRUE(ping);
+    EXPECT_TRUE(ze);
+}
+
+// A simplified form that writes several characters stands only where the
+// printed 词林正韵 agrees: 闲 writes 閑 and 閒 xián, never 閒 jiàn (间); 弥
+// writes 彌 and 瀰, and only 瀰 mǐ is oblique.
+TEST_F(BundledData, SimplifiedFormsOfSeveralCharactersKeepToTheirOwnReadings) {
+    ASSERT_TRUE(loaded());
+    EXPECT_FALSE(holds(folders("闲", "平水韵"), "十六谏"));
+    bool ping = false;
+    bool ze = false;
+    EXPECT_TRUE(engine().shiCharSign("闲", ping, ze));
+    EXPECT_TRUE(ping);
+    EXPECT_FALSE(ze);
+    EXPECT_FALSE(holds(folders("弥", "平水韵"), "四纸"));
+    EXPECT_FALSE(holds(folders("弥", "平水韵"), "八荠"));
+}
+
+// Characters the 词林正韵 gives both tones where its transcription listed one
+// half only: 跳 of 苏轼's 「曲港跳鱼」 and 迤 of 欧阳修's 「逶迤」 are level
+// there, 探 and 施 oblique in Song usage; 料 is 料 liáo as well.
+TEST_F(BundledData, RestoredHalvesReadBothTones) {
+    ASSERT_TRUE(loaded());
+    for (const char* ch : {"跳", "迤", "探", "料", "施"}) {
+        SCOPED_TRACE(ch);
+        ci::InputInfo info;
+        std::string yunBoth, pinBoth, unknown;
+        engine().parseInputData(ch, info, yunBoth, pinBoth, unknown);
+        ASSERT_EQ(info.charTones.size(), 1u);
+        EXPECT_EQ(info.charTones[0], 5);
+    }
+}
+
+struct FamousLine {
+    const char* tune;
+    const char* text;
+    const char* ch;  // the character no longer flagged
+};
+
+const FamousLine kFamousLines[] = {
+    {"永遇乐",
+     "明月如霜，好风如水，清景无限。曲港跳鱼，圆荷泻露，寂寞无人见。紞如三鼓，铿然一叶，黯黯梦云惊断。"
+     "夜茫茫，重寻无处，觉来小园行遍。天涯倦客，山中归路，望断故园心眼。燕子楼空，佳人何在，空锁楼中燕。"
+     "古今如梦，何曾梦觉，但有旧欢新怨。异时对，黄楼夜景，为余浩叹。",
+     "跳"},
+    {"采桑子",
+     "轻舟短棹西湖好，绿水逶迤。芳草长堤，隐隐笙歌处处随。无风水面琉璃滑，不觉船移。微动涟漪，惊起沙禽掠岸飞。",
+     "迤"},
+};
+
+TEST_F(BundledData, CiCheckTakesRestoredReadings) {
+    ASSERT_TRUE(loaded());
+    for (const FamousLine& f : kFamousLines) {
+        SCOPED_TRACE(f.ch);
+        const ci::VerifyResult result = engine().verify(f.tune, f.text);
+        ASSERT_TRUE(result.found) << result.message;
+        EXPECT_EQ(result.results.front().errorChars.find(f.ch), std::string::npos);
+    }
+}
+
 // Characters outside the rhyme books fall back on the reading chain and the
 // modern readings; the chain must reach the 廣韻 through simplified forms.
 TEST_F(BundledData, FallbackReadingsReachTheirSources) {

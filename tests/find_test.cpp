@@ -566,10 +566,10 @@ std::vector<PlainCandidate> plainRanking(const ci::Engine& engine, const ci::Fin
         ranking.push_back(c);
     }
     std::stable_sort(ranking.begin(), ranking.end(), [&](const PlainCandidate& a, const PlainCandidate& b) {
-        if (a.score != b.score) return a.score > b.score;
-        if (a.ratio != b.ratio) return a.ratio > b.ratio;
         if (a.table.best != b.table.best) return a.table.best > b.table.best;
         if (options.commonFirst && a.common != b.common) return a.common;
+        if (a.score != b.score) return a.score > b.score;
+        if (a.ratio != b.ratio) return a.ratio > b.ratio;
         return a.body->number < b.body->number;
     });
     return ranking;
@@ -793,20 +793,28 @@ TEST_P(FindOrder, RanksTheCandidates) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, FindOrder,
     ::testing::Values(
-        // Score: 4 − 0 − 2 for the longer body against 4 − 0 − 0.
-        OrderCase{"ScoreFirst", {body("长", {"44", "44", "44"}), body("短", {"44", "44"})}, "平平，仄仄", true,
+        // One sentence placed each: score 4 − 0 − 2 for the longer body against 4 − 0 − 0.
+        OrderCase{"ScoreAmongEqualPlacement", {body("长", {"44", "44", "44"}), body("短", {"44", "44"})}, "平平", true,
                   {"短", "长"}},
-        // Both score 1 (input 平，平平): 60% of 5 placed against 100% of 2.
-        OrderCase{"RatioBeforePlaced", {body("全", {"4", "44", "11"}), body("半", {"44"})}, "平，平平", true,
-                  {"半", "全"}},
-        // Both score 0 and ratio 100 (input 平，仄，平平); two sentences placed against one.
+        // One sentence placed each and both score -4 (input 平，平平): 2 of 7
+        // characters placed against 1 of 4, so the larger body goes first.
+        OrderCase{"RatioAfterScore", {body("小", {"4", "111"}), body("大", {"44", "11111"})}, "平，平平", true,
+                  {"大", "小"}},
+        // A long body that holds both sentences goes before a short one that
+        // holds one, though its score is lower (2 − 0 − 8 against 1 − 1 − 0).
+        OrderCase{"PlacedBeforeScore", {body("一句", {"4"}), body("二句长", {"4", "4", "4444", "4444"})}, "平，仄",
+                  true, {"二句长", "一句"}},
+        // Two sentences placed against one, whatever the tune.
         OrderCase{"PlacedBeforeCommon", {body("浣溪沙", {"44"}), body("二句", {"4", "4"})}, "平，仄，平平", true,
                   {"二句", "浣溪沙"}},
+        // Both place one sentence; the common tune goes first though the other scores higher.
+        OrderCase{"CommonBeforeScore", {body("小", {"44"}), body("浣溪沙", {"44", "4444"})}, "平平", true,
+                  {"浣溪沙", "小"}},
+        OrderCase{"ScoreWhenCommonIgnored", {body("浣溪沙", {"44", "4444"}), body("小", {"44"})}, "平平", false,
+                  {"小", "浣溪沙"}},
         // Both score -3 and ratio 33.3 with one sentence placed (input 平，平平).
-        OrderCase{"CommonBeforeSize", {body("大", {"44", "4444"}), body("浣溪沙", {"4", "11"})}, "平，平平", true,
-                  {"浣溪沙", "大"}},
-        OrderCase{"SizeWhenCommonIgnored", {body("浣溪沙", {"44", "4444"}), body("小", {"4", "11"})}, "平，平平",
-                  false, {"小", "浣溪沙"}},
+        OrderCase{"SizeLast", {body("大", {"44", "4444"}), body("小", {"4", "11"})}, "平，平平", false,
+                  {"小", "大"}},
         OrderCase{"CommonStillFilledButIgnored", {body("甲调", {"44"}), body("浣溪沙", {"44"})}, "平平", false,
                   {"甲调", "浣溪沙"}},
         OrderCase{"TiesKeepTableOrder", {body("丙调", {"44"}), body("甲调", {"44"}), body("乙调", {"44"})}, "平平",

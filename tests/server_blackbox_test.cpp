@@ -41,7 +41,7 @@ TEST(CommandLine, VersionAndHelpEndTheProgramBeforeTheBanner) {
         "用法: qorv-server [端口(不填=随机空闲端口)] [数据目录] [--no-browser] [--lan]\n"
         "  --no-browser   启动后不自动打开浏览器\n"
         "  --lan          绑 0.0.0.0，局域网内其他设备也能访问（首次可能弹防火墙授权）\n"
-        "  数据目录默认 exe 同级的 data/（含 cipai.json 等 9 个 JSON）\n";
+        "  数据目录默认 exe 同级的 data/（含 cipai.json 等 11 个 JSON）\n";
     const struct {
         std::vector<std::string> args;
         std::string output;

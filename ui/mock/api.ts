@@ -173,7 +173,7 @@ function find(req: Record<string, unknown>): Reply {
       ratio: total ? placedChars * 100 / total : 0, sentenceNum: b.sentences.length, slots,
       subtitle: b.subtitle, title: b.title, totalChars: total,
     }
-  }).filter((c) => c.placed > 0).sort((a, b) => b.ratio - a.ratio)
+  }).filter((c) => c.placed > 0).sort((a, b) => b.placed - a.placed || b.ratio - a.ratio)
   const limit = Number(req.limit) >= 1 ? Math.trunc(Number(req.limit)) : 30
   const found = candidates.length > 0
   return ok({

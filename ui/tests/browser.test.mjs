@@ -151,8 +151,11 @@ describe('the interface served by the program', () => {
     await page.getByTestId('text').fill(ciText)
     await page.getByTestId('submit').click()
     await page.getByTestId('problem').getByText('要求的汉字个数与您输入的字数不符').waitFor()
-    // Where the text parts from the tune's body is shown, sentence against sentence.
-    assert.match(await page.getByTestId('length-help').innerText(), /第一句起不合：你写 江南好（3 字），\s*谱中此处为 天（1 字）/)
+    // The lengths there are, and where the text parts from the tune's body, sentence against sentence.
+    const help = await page.getByTestId('length-help').innerText()
+    assert.match(help, /正文 27 字，此调各体字数为 16，没有 27 字之体/)
+    assert.match(help, /比蔡伸体多十一字/)
+    assert.match(help, /你写 风景旧曾谙（5 字），\s*谱中此处为 天（1 字）/)
   })
 
   test('识别词牌 lists the best bodies and opens one in detail', async (t) => {
@@ -408,11 +411,14 @@ describe('the interface as poets use it', () => {
       await checkCi(page, '沁园春', qinyuanchunShort)
       await page.getByTestId('ci-verdict').waitFor()
       const help = await page.getByTestId('length-help').innerText()
-      assert.match(help, /正文 113 字，此调正体.*为 114 字/)
-      assert.match(help, /你写 万里飘（3 字），\s*谱中此处为 \S+（4 字）/)
-      // No body of the text's length: the help alone names the short sentence.
+      assert.match(help, /比\S+体少一字，在「\S+」处。\s*此体为正体\S+，114 字/)
+      assert.match(help, /第三句：你写 万里飘（3 字），\s*谱中此处为 \S+（4 字）/)
+      assert.equal(await page.getByTestId('length-counts').count(), 0)
+      // No body of the text's length: the help gives the lengths there are and names the short sentence.
       await checkCi(page, '浣溪沙', huanxisha.slice(1))
-      assert.match(await page.getByTestId('length-help').innerText(), /第一句起不合：你写 曲新词酒一杯（6 字），\s*谱中此处为 \S+（7 字）/)
+      await page.getByTestId('length-closest').waitFor()
+      assert.match(await page.getByTestId('length-counts').innerText(), /正文 41 字，此调各体字数为 42、48，没有 41 字之体/)
+      assert.match(await page.getByTestId('length-help').innerText(), /比晏殊体少一字，在「一曲新词酒一杯」处[\s\S]*第一句：你写 曲新词酒一杯（6 字），\s*谱中此处为 一曲新词酒一杯（7 字）/)
       // The principal body's own length needs no help.
       await checkCi(page, '浣溪沙', huanxisha)
       await page.getByTestId('ci-verdict').waitFor()
@@ -432,6 +438,7 @@ describe('the interface as poets use it', () => {
       // 竹枝, 杨柳枝 and the early 浪淘沙 hold two seven-character lines in four, and come before it.
       const leading = (await tunes.allInnerTexts()).slice(0, 4).join('\n')
       assert.match(leading, /浣溪沙/)
+      assert.doesNotMatch(await first.innerText(), /1\/2 句/)
       await page.screenshot({ path: join(screens, `find-${size}.png`) })
 
       // Four and five characters: the bar speaks of lines, not of the tune's characters.
@@ -443,6 +450,94 @@ describe('the interface as poets use it', () => {
       await page.getByTestId('text').fill('一曲新词酒一杯去年天气旧亭台')
       await page.getByTestId('submit').click()
       await page.getByTestId('find-unpointed').waitFor()
+    })
+  })
+
+  test('寻调 lists the same tunes first whatever the limit, the common tunes that hold both lines before the rest', async (t) => {
+    const couplets = [
+      // Lines 3–4 of a 鹧鸪天 as they stand, and lines 4–5 of a 浣溪沙.
+      { text: '小楼一夜听春雨，深巷明朝卖杏花', tune: '鹧鸪天' },
+      { text: '无可奈何花落去，似曾相识燕归来', tune: '浣溪沙' },
+    ]
+    await eachSize(t, 'find', async (page, size) => {
+      await page.locator('details.opts').evaluate((d) => { d.open = true })
+      for (const { text, tune } of couplets) {
+        let firstTen = null
+        for (const limit of [10, 30, 100]) {
+          await page.getByTestId('opt-limit').fill(String(limit))
+          await page.getByTestId('text').fill(text)
+          await page.getByTestId('submit').click()
+          await page.getByTestId('find-result').getByText(`列出前 ${limit} 个`).waitFor()
+          const rows = page.getByTestId('find-candidate')
+          assert.equal(await rows.count(), limit)
+          // Rows stand under their tunes; their numbers give the finder's order.
+          const ranked = (await rows.evaluateAll((all) => all.map((r) => ({
+            rank: Number(r.querySelector('.pos').textContent),
+            label: r.querySelector('.label').textContent,
+            share: r.querySelector('[data-testid="find-share"]').textContent,
+          })))).sort((a, b) => a.rank - b.rank)
+          const ten = ranked.slice(0, 10).map((r) => r.label)
+          assert.equal(ten.length, 10)
+          if (firstTen) assert.deepEqual(ten, firstTen, `${text} at ${limit}`)
+          firstTen = ten
+          const titles = (await page.getByTestId('find-tune').locator('h3, .t').allInnerTexts()).slice(0, 5)
+          assert.ok(titles.includes(tune), `${tune} among the first five tunes for ${text} at ${limit}: ${titles}`)
+          // Every body before the first that holds one line holds both.
+          const firstHalf = ranked.findIndex((r) => /1\/2 句/.test(r.share))
+          assert.ok(firstHalf < 0 || ranked.slice(firstHalf).every((r) => /1\/2 句/.test(r.share)))
+        }
+        await page.screenshot({ path: join(screens, `find-${tune}-${size}.png`) })
+      }
+      await page.getByTestId('opt-limit').fill('30')
+    })
+  })
+
+  test('大江东去 one character short: the body it is closest to, the sentence, and a word on the rarer body checked', async (t) => {
+    const short = niannujiao.replace('乱石穿空', '乱石空')
+    await eachSize(t, 'ci', async (page, size) => {
+      await checkCi(page, '念奴娇', short)
+      await page.getByTestId('ci-verdict').waitFor()
+      const help = page.getByTestId('length-help')
+      assert.match(await help.getByTestId('length-closest').innerText(), /^比\S+体少一字，在「\S{4}」处。/)
+      assert.match(await help.innerText(), /你写 乱石空（3 字），\s*谱中此处为 \S{4}（4 字）/)
+      // Of the 99-character bodies the check ranks a level-rhymed one first; the tune rhymes in the oblique tone.
+      assert.match(await help.getByTestId('length-other-rhyme').innerText(), /平韵，而此调常见之体为仄韵/)
+      // The help stands before the check's verdict.
+      const [helpBox, verdictBox] = [await help.boundingBox(), await page.getByTestId('ci-verdict').boundingBox()]
+      assert.ok(helpBox.y < verdictBox.y)
+      await shoot(page, `ci-short-${size}`)
+    })
+  })
+
+  test('rhyme labels name the half of the part and the book, and agree with the verdict', async (t) => {
+    const yumeiren = '春花秋月何时了，往事知多少。小楼昨夜又东风，故国不堪回首月明中。雕栏玉砌应犹在，只是朱颜改。问君能有几多愁，恰似一江春水向东流。'
+    await eachSize(t, 'ci', async (page, size) => {
+      // 了 stands in both halves of 第八部; in an oblique segment it rhymes in the oblique half.
+      await checkCi(page, '虞美人', yumeiren)
+      const segs = page.getByTestId('rhyme-seg')
+      await segs.first().waitFor()
+      assert.match(await segs.first().innerText(), /^第一段 · 仄韵 · 同押 词林正韵 第八部（仄声：/)
+      assert.match(await segs.nth(1).innerText(), /平韵 · 同押 词林正韵 第一部（平声：/)
+      const feet = await page.getByTestId('rhyme-foot').allInnerTexts()
+      assert.match(feet[0], /了\s*第八部 仄声/)
+      assert.match(feet[2], /风\s*第一部 平声/)
+      assert.doesNotMatch(await page.getByTestId('body-detail').innerText(), /\[半\]|\[独用\]/)
+      await shoot(page, `ci-rhymes-${size}`)
+
+      // Feet of 念奴娇 in 第十七部 and 第十八部 rhyme as the example does: said so, and not in red, under 合谱.
+      await checkCi(page, '念奴娇', niannujiao)
+      await page.getByTestId('check-result').getByRole('heading', { name: '念奴娇', exact: true }).waitFor()
+      await page.getByTestId('ci-verdict').getByText(/^合谱/).waitFor()
+      const seg = page.getByTestId('rhyme-seg').first()
+      assert.match(await seg.innerText(), /与词谱例词同处用韵一致/)
+      assert.equal(await seg.evaluate((e) => e.classList.contains('bad')), false)
+
+      // The tune book's 李清照 body rhymes 闭 气 味 寄 倚 起 意 未, of no entering tone: tagged 仄韵, not 入韵.
+      await page.goto(`${realServer.base}/#/pu?name=念奴娇`)
+      const body = page.getByTestId('pu-body')
+      await body.locator('.tag', { hasText: '仄韵' }).nth(7).waitFor()
+      assert.match(await body.innerText(), /萧条庭院/)
+      assert.equal(await body.locator('.tag', { hasText: '入韵' }).count(), 0)
     })
   })
 
@@ -526,26 +621,51 @@ describe('the interface of a program whose data files are damaged', () => {
   })
 })
 
+/** A shi page with its text typed, on a program of its own that is then stopped; `restart` starts it again on its port. */
+async function pageOfStoppedProgram(t) {
+  let own = await startServer(dataDir)
+  const port = own.port
+  t.after(() => own.stop())
+  const page = await open(t, 'shi', own.base)
+  await page.getByTestId('text').fill(shiText)
+  await own.stop()
+  return { page, port, restart: async () => (own = await startServer(dataDir, port)) }
+}
+
 describe('a program restarted on its port', () => {
+  test('is found again within seconds after a failed request, and the word that it was gone goes', async (t) => {
+    const { page, restart } = await pageOfStoppedProgram(t)
+    await page.getByTestId('submit').click()
+    await page.getByTestId('server-gone').waitFor()
+    await page.getByTestId('problem').getByText(/连不上服务/).waitFor()
+    // Long enough for the pings to have drawn out to their longest wait.
+    await page.waitForTimeout(8000)
+    await restart()
+    const restarted = Date.now()
+    await page.getByTestId('server-gone').waitFor({ state: 'detached', timeout: 10000 })
+    await page.getByTestId('problem').waitFor({ state: 'detached', timeout: 10000 })
+    const seconds = (Date.now() - restarted) / 1000
+    t.diagnostic(`the page found the program ${seconds.toFixed(1)} s after it started again`)
+    assert.ok(seconds < 10)
+    await page.getByTestId('submit').click()
+    await page.getByTestId('shi-verdict').waitFor()
+  })
+
   test('brings every view back without a reload, with the input kept', async (t) => {
-    let own = await startServer(dataDir)
-    const port = own.port
-    t.after(() => own.stop())
-    const page = await open(t, 'shi', own.base)
-    await page.getByTestId('text').fill(shiText)
-    await own.stop()
+    const { page, port, restart } = await pageOfStoppedProgram(t)
 
     // A view first opened while the program is gone cannot load its script yet.
     await page.locator('.tab[data-view="yun"]').click()
     await page.getByTestId('server-gone').waitFor()
     assert.match(await page.getByTestId('server-gone').innerText(), new RegExp(`qorv-server ${port}`))
 
-    own = await startServer(dataDir, port)
+    const own = await restart()
     assert.equal(own.port, port)
     assert.doesNotMatch(own.console(), /已被占用/)
     await page.getByTestId('yun-browse').waitFor({ timeout: 15000 })
     await page.getByTestId('server-gone').waitFor({ state: 'detached' })
     await page.locator('.tab[data-view="shi"]').click()
-    assert.equal(await page.getByTestId('text').inputValue(), shiText)
+    // The shi view's own field: 韵书's, also "text", may still be in the page for a moment.
+    assert.equal(await page.getByRole('textbox', { name: '诗作正文' }).inputValue(), shiText)
   })
 })

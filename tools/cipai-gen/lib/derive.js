@@ -20,9 +20,9 @@ const FRAGMENT_BELOW = 0.75;
 // (醉公子 of 40, 秋风清 of 30) are longer.
 const FRAGMENT_CHARS = 20;
 const FRAGMENT_SHARE = 0.4;
-// The example poem: credit against the body, plus this bonus for poems of
-// the anthology 宋词三百首.
-const FAMOUS_BONUS = 15;
+// The example poem: a well-known poem of the body where it has one (those of
+// the anthology 宋词三百首 and of famous.js), which is what a poet knows the
+// body by; then one cut as the body is cut; then the one the body credits most.
 
 const charsOf = (poem) => poem.sentences.flatMap((s) => s.chars);
 const sigKey = (sig) => sig.join(',');
@@ -103,16 +103,40 @@ function withoutLoners(drafts) {
   return drafts.filter((d) => d.poems.length > 1);
 }
 
+// A poem that pauses at every sentence end of the body, and perhaps within a
+// sentence too (故垒西边，人道是 for one sentence of seven), shows the body as
+// well as one cut exactly like it.
+function pausesAtEveryEnd(poemSignature, signature) {
+  const own = ends(poemSignature);
+  return poemSignature.reduce((a, b) => a + b, 0) === signature.reduce((a, b) => a + b, 0) &&
+    [...ends(signature)].every((x) => own.has(x));
+}
+
+// The poem's sentences joined into the body's, each with the pauses inside it.
+function sentencesAs(poem, signature) {
+  let next = 0;
+  return signature.map((num) => {
+    const parts = [];
+    for (let n = 0; n < num; n += poem.sentences[next++].chars.length) parts.push(poem.sentences[next]);
+    return { chars: parts.flatMap((s) => s.chars), text: parts.map((s) => s.chars.join('') + s.mark).join('') };
+  });
+}
+
 function exampleOf(draft, rules, book) {
   const key = sigKey(draft.signature);
-  const score = (p) => credit(rules, charsOf(p), book) + (p.famous ? FAMOUS_BONUS : 0);
+  const rank = (p) => [p.famous ? 1 : 0, sigKey(p.signature) === key ? 1 : 0, credit(rules, charsOf(p), book)];
+  // The first key in which two ranks differ decides.
+  const ahead = (a, b) => {
+    const i = a.findIndex((x, k) => x !== b[k]);
+    return i >= 0 && a[i] > b[i];
+  };
   let best = null;
   for (const p of draft.poems) {
-    if (sigKey(p.signature) !== key) continue;
-    const s = score(p);
-    if (!best || s > best.s) best = { p, s };
+    if (!pausesAtEveryEnd(p.signature, draft.signature)) continue;
+    const r = rank(p);
+    if (!best || ahead(r, best.r)) best = { p, r };
   }
-  return best.p;
+  return { author: best.p.author, sentences: sentencesAs(best.p, draft.signature) };
 }
 
 function yunGroupsOf(rhymes, p) {
@@ -159,7 +183,7 @@ function buildBody(title, draft, book, mend, established, canon) {
       sentenceNum: signature.length,
       sentences: signature.map((num, k) => ({
         num,
-        text: example.sentences[k].chars.join('') + example.sentences[k].mark,
+        text: example.sentences[k].text,
         rule: rhymes.codes[k] === YUN.NONE ? rules[k] : [...rules[k], rhymes.codes[k]],
         tip: tips[k],
       })),

@@ -11,6 +11,7 @@ import {
   PINGSHUI, pingshuiGroupOf, cilinGroupsOf, cilinParts, cilinIndex, toneOfRhyme,
 } from './rhymebooks.mjs';
 import { distinct, groupBy } from './collect.mjs';
+import { ALSO_WRITES } from './readings.mjs';
 
 // Each group's characters in order, every character once.
 class GroupLists {
@@ -46,7 +47,7 @@ const cilinTone = (psTone) => (psTone === 'ping' ? 'ping' : 'ze');
 
 // The 词林正韵 groups a 平水韵 rhyme can fall in: one part, or two for the
 // rhymes the book splits (and 有, whose labials go to part 4).
-const CILIN_GROUPS_OF_PS = PINGSHUI.map(([, rhymes], r) => distinct(
+export const CILIN_GROUPS_OF_PS = PINGSHUI.map(([, rhymes], r) => distinct(
   [...rhymes].flatMap((yunmu) => [null, '開', '合'].flatMap((hu) =>
     [null, '幫'].flatMap((initial) => cilinParts({ yunmu, hu, initial, head: '' })))),
 ).map((part) => cilinIndex(part, cilinTone(PS_TONE[r]))));
@@ -93,12 +94,21 @@ export function buildBooks({ entries, forms, variants, opencc, fanjian, printedP
 
   // --- 平水韵 ---
   const pingshui = new GroupLists(PINGSHUI.length);
+  const psTraditional = (ch) => printedForms(ch, (f) => psIndex.has(f));
+  // The printed characters each simplified form writes, itself left out:
+  // 张 writes 張 alone, 离 writes 離 (and is 离 chī itself), 闲 writes 閑 and 閒.
+  const written = groupBy([...psIndex.keys()].flatMap((ch) =>
+    simplifiedOfAll(psTraditional(ch)).filter((s) => s !== ch).map((s) => [s, ch])), ([s]) => s, ([, ch]) => ch);
+  const writesSeveral = (s) => (written.get(s) ?? []).length > 1;
   printedPs.forEach((list, r) => {
     for (const ch of list) {
-      const traditional = printedForms(ch, (f) => psIndex.has(f));
-      // a simplified form of another character stands here only where the
-      // printed 词林正韵 agrees (闲 is written for 閑 and 閒, never for 閒 jiàn)
-      const simplified = simplifiedOfAll(traditional).filter((s) => traditional.includes(s) || ciAgrees(s, r));
+      const traditional = psTraditional(ch);
+      // A simplified form that writes one character carries every printed
+      // rhyme of it (张 in 二十三漾 as 張). One that writes several stands
+      // here only where the printed 词林正韵 agrees: 闲 is written for 閑
+      // and 閒 xián, never for 閒 jiàn.
+      const simplified = simplifiedOfAll(traditional)
+        .filter((s) => traditional.includes(s) || !writesSeveral(s) || ciAgrees(s, r));
       pingshui.add(r, traditional, simplified);
     }
   });
@@ -121,9 +131,15 @@ export function buildBooks({ entries, forms, variants, opencc, fanjian, printedP
     const chosen = fitting.length ? fitting : [opencc.toTraditional.get(s) ?? s];
     return distinct(chosen.flatMap((t) => printedForms(t, (f) => psIndex.has(f) || ciIndex.has(f))));
   };
+  // A simplified form the book does not list that also writes a listed
+  // character stands with it (缲 with 缫, for 繅).
+  const alsoWritten = (traditional) =>
+    [...ALSO_WRITES].filter(([s, written]) => !ciIndex.has(s) && written.some((t) => traditional.includes(t)))
+      .map(([s]) => s);
   printedCi.forEach((list, g) => {
     for (const s of list) {
-      cilin.add(g, traditionalIn(s, g), [s]);
+      const traditional = traditionalIn(s, g);
+      cilin.add(g, traditional, [s, ...alsoWritten(traditional)]);
     }
   });
   counted('cilin', cilin, 'printed lists and their traditional forms');

@@ -3,7 +3,8 @@
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { PINGSHUI, cilinIndex } from './rhymebooks.mjs';
+import { PINGSHUI, cilinIndex, cilinGroupNames } from './rhymebooks.mjs';
+import { RESTORED_HALVES } from './restored.mjs';
 import { distinct } from './collect.mjs';
 
 const SOURCES = join(dirname(fileURLToPath(import.meta.url)), '..', 'sources');
@@ -94,8 +95,8 @@ function partNumber(title) {
 const HALVES = { 平声: 'ping', 仄声: 'ze', 入声: 'ru' };
 
 // The 33 groups in the order of the data file, each a list of its characters
-// (simplified forms) in book order.
-export function printedCilin() {
+// (simplified forms) in book order, as the transcription has them.
+export function transcribedCilin() {
   const source = readJson('chinese_word_rhyme/Cilin_Rhyme.json');
   const groups = Array.from({ length: 33 }, () => null);
   for (const [title, halves] of Object.entries(source)) {
@@ -108,4 +109,24 @@ export function printedCilin() {
   }
   if (groups.some((g) => g === null)) throw new Error('词林正韵: a group is missing');
   return groups;
+}
+
+// The groups of the book: the transcription's lists with the halves it lacks.
+export const printedCilin = () => withRestoredHalves(transcribedCilin());
+
+// The lists with each restored half at the end of its group. A row must
+// name a character the transcription lists in the other half of that part
+// only, so the table follows the source.
+function withRestoredHalves(groups) {
+  const names = cilinGroupNames();
+  const out = groups.map((list) => [...list]);
+  for (const [ch, name] of RESTORED_HALVES) {
+    const g = names.indexOf(name);
+    const other = g % 2 === 0 ? g + 1 : g - 1;
+    if (g < 0 || g >= 28 || out[g].includes(ch) || !out[other].includes(ch)) {
+      throw new Error(`词林正韵: ${ch} cannot be restored to ${name}`);
+    }
+    out[g].push(ch);
+  }
+  return out;
 }

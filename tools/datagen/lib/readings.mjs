@@ -48,9 +48,14 @@ export function fantoqieRows(entries, ids) {
   return rows;
 }
 
+// Simplified forms that also write a character neither OpenCC nor Unihan
+// links them to: 缲 is written for 繅 in 缲车 and 缲丝 (sāo, as 缫).
+export const ALSO_WRITES = new Map([['缲', ['繅']]]);
+
 // Simplified → traditional pairs. A simplified form that is a traditional
 // character in its own right (后, 干, 里) keeps itself first, so its own
-// readings win; then OpenCC's choice, then the other forms Unihan knows.
+// readings win; then OpenCC's choice, then the other forms Unihan knows,
+// then those of ALSO_WRITES.
 export function fanjianRows(opencc, unihan) {
   const simplified = new Set([...opencc.toTraditional.keys()]);
   for (const [ch, forms] of unihan.traditional) {
@@ -62,7 +67,7 @@ export function fanjianRows(opencc, unihan) {
     const ordered = [];
     if (unihanForms.includes(s)) ordered.push(s);
     if (opencc.toTraditional.has(s)) ordered.push(opencc.toTraditional.get(s));
-    ordered.push(...unihanForms);
+    ordered.push(...unihanForms, ...(ALSO_WRITES.get(s) ?? []));
     const forms = [...new Set(ordered)];
     if (forms.length === 1 && forms[0] === s) continue;
     for (const t of forms) rows.push({ jianti: s, fanti: t });

@@ -22,11 +22,41 @@ async function ping(): Promise<Ping | null> {
 export async function refreshStatus(): Promise<void> {
   const reply = await ping()
   server.ping = reply ?? server.ping
-  server.state = reply === null ? 'gone' : reply.loaded ? 'ready' : 'no-data'
+  if (reply === null) markGone()
+  else server.state = reply.loaded ? 'ready' : 'no-data'
+}
+
+/** The first wait before pinging a server that was lost, and the longest. */
+const firstWaitMs = 1000
+const longestWaitMs = 5000
+let recovering = false
+const waiting: (() => void)[] = []
+
+/**
+ * A server that was lost is pinged again soon, then less often, but never
+ * more than a few seconds apart, so a program started again on its port is
+ * found at once.
+ */
+function recover(): void {
+  if (recovering) return
+  recovering = true
+  let wait = firstWaitMs
+  const tick = async () => {
+    await refreshStatus()
+    if (server.state === 'gone') {
+      wait = Math.min(wait * 2, longestWaitMs)
+      setTimeout(tick, wait)
+      return
+    }
+    recovering = false
+    for (const back of waiting.splice(0)) back()
+  }
+  setTimeout(tick, wait)
 }
 
 export function markGone(): void {
   server.state = 'gone'
+  recover()
 }
 
 export function markNoData(): void {
@@ -41,21 +71,14 @@ export function markAlive(): void {
 /** Resolves once the server answers again; a view's script that failed to load is then fetched anew. */
 export function serverBack(): Promise<void> {
   markGone()
-  return new Promise((resolve) => {
-    const tick = async () => {
-      await refreshStatus()
-      if (server.state === 'gone') setTimeout(tick, 2000)
-      else resolve()
-    }
-    setTimeout(tick, 2000)
-  })
+  return new Promise((resolve) => waiting.push(resolve))
 }
 
-/** Pings now and keeps pinging: quickly while the server is gone, rarely while it runs. */
+/** Pings now and then rarely while the server runs; once it is lost, `recover` takes over. */
 export function watchServer(): void {
   const tick = async () => {
-    await refreshStatus()
-    setTimeout(tick, server.state === 'gone' ? 4000 : 60000)
+    if (!recovering) await refreshStatus()
+    setTimeout(tick, 60000)
   }
   void tick()
 }

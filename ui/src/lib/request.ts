@@ -1,5 +1,6 @@
-import { nextTick, ref, shallowRef, useTemplateRef } from 'vue'
+import { nextTick, ref, shallowRef, useTemplateRef, watch } from 'vue'
 import type { Failure, Outcome } from '../api/client'
+import { server } from '../api/status'
 
 export interface Reply<T> { data: T; message: string }
 
@@ -38,6 +39,10 @@ export function useRequest<T>(call: () => Promise<Outcome<T>>) {
   const failure = ref<Failure | null>(null)
   const reply = shallowRef<Reply<T> | null>(null)
   const outcomeView = useTemplateRef<HTMLElement>('outcome')
+  // The word that the server could not be reached is stale once it answers again.
+  watch(() => server.state, (state) => {
+    if (state !== 'gone' && failure.value?.kind === 'gone') failure.value = null
+  })
 
   async function reveal(): Promise<void> {
     await nextTick()
