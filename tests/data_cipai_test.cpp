@@ -170,6 +170,83 @@ TEST_F(BundledTunes, CanonicalPoemsPassTheirTuneClean) {
     }
 }
 
+// The body of a tune with the given number of characters that the tune's
+// poems mostly write (bodies come ordered by their number of poems).
+const ci::Body* principalBody(const std::vector<ci::Body>& bodies, const std::string& tune, std::int32_t chars) {
+    const auto body = std::find_if(bodies.begin(), bodies.end(),
+                                   [&](const ci::Body& b) { return b.title == tune && b.number == chars; });
+    return body == bodies.end() ? nullptr : &*body;
+}
+
+bool isFreePosition(std::uint8_t rule) { return rule == 3 || rule == 4; }
+
+// Where established poets vary a position the body leaves it free, as the
+// tune books do; the even positions of a regular line, the feet and the
+// guards against 孤平 and 三平尾 stay fixed. Bodies of one or two poems free
+// by convention only what keeps the line sound.
+TEST_F(BundledTunes, BodiesFreeThePositionsPoetsVary) {
+    struct Position {
+        const char* tune;
+        std::int32_t chars;
+        std::size_t sentence;  // 1-based
+        std::size_t position;  // 1-based
+        bool free;
+    };
+    const Position positions[] = {
+        // 浣溪沙: 中仄平平中仄平 / 中平中仄仄平平; the third of 仄仄平平仄仄平 guards
+        // against 孤平 and poets keep it level.
+        {"浣溪沙", 42, 1, 5, true}, {"浣溪沙", 42, 2, 3, true}, {"浣溪沙", 42, 5, 3, true}, {"浣溪沙", 42, 6, 3, true},
+        {"浣溪沙", 42, 1, 3, false}, {"浣溪沙", 42, 1, 2, false}, {"浣溪沙", 42, 1, 4, false}, {"浣溪沙", 42, 1, 7, false},
+        {"浣溪沙", 42, 2, 5, false},  // 平平仄仄仄平平: the guard against 三平尾
+        {"鹧鸪天", 55, 1, 5, true}, {"鹧鸪天", 55, 1, 6, false},
+        // 西江月's six-character lines: 中仄中平中仄.
+        {"西江月", 50, 1, 3, true}, {"西江月", 50, 4, 3, true}, {"西江月", 50, 5, 3, true}, {"西江月", 50, 8, 3, true},
+        {"西江月", 50, 4, 4, false},
+        {"减字木兰花", 44, 2, 3, true}, {"减字木兰花", 44, 4, 5, true}, {"减字木兰花", 44, 6, 3, true},
+        {"减字木兰花", 44, 2, 4, false},
+        {"玉楼春", 56, 2, 3, true}, {"玉楼春", 56, 4, 3, true}, {"玉楼春", 56, 6, 3, true}, {"玉楼春", 56, 8, 3, true},
+        {"玉楼春", 56, 2, 2, false},
+        // Two poems: the first of a seven free by convention, the third that
+        // keeps 仄仄平平仄仄平 from 孤平 and the agreed fifth fixed.
+        {"阳关曲", 28, 2, 1, true}, {"阳关曲", 28, 2, 3, false}, {"阳关曲", 28, 2, 5, false},
+        {"拂霓裳", 83, 6, 1, false},  // 平平仄仄平: the first keeps it from 孤平
+    };
+    for (const Position& p : positions) {
+        const std::string label = std::string(p.tune) + " " + std::to_string(p.sentence) + ":" + std::to_string(p.position);
+        const ci::Body* body = principalBody(engine_.bodies, p.tune, p.chars);
+        ASSERT_NE(body, nullptr) << label;
+        ASSERT_LT(p.sentence - 1, body->sentences.size()) << label;
+        const ci::Sentence& sentence = body->sentences[p.sentence - 1];
+        ASSERT_LE(p.position, static_cast<std::size_t>(sentence.num)) << label;
+        EXPECT_EQ(isFreePosition(sentence.rule[p.position - 1]), p.free) << label;
+    }
+}
+
+// Lines of established poets once flagged where the tune books leave the
+// position free: the character there is no longer flagged.
+TEST_F(BundledTunes, PoemsOfEstablishedPoetsPassTheFreedPositions) {
+    struct Line {
+        const char* tune;
+        const char* text;
+        const char* character;
+    };
+    const Line lines[] = {
+        {"鹧鸪天", "我是清都山水郎，天教懒慢带疏狂。曾批给露支风敕，累奏留云借月章。诗万首，酒千觞，几曾着眼看侯王？"
+                   "玉楼金阙慵归去，且插梅花醉洛阳。", "山"},
+        {"西江月", "照野弥弥浅浪，横空暧暧微霄。障泥未解玉骢骄。我欲醉眠芳草。可惜一溪明月，莫教踏破琼瑶。"
+                   "解鞍敧枕绿杨桥。杜宇一声春晓。", "醉"},
+        {"浣溪沙", "簌簌衣巾落枣花。村南村北响缲车。牛衣古柳卖黄瓜。酒困路长惟欲睡，日高人渴漫思茶。敲门试问野人家。", "试"},
+        {"浣溪沙", "风卷珠帘自上钩。萧萧乱叶报新秋。独携纤手上高楼。缺月向人舒窈窕，三星当户照绸缪。香生雾縠见纤柔。", "乱"},
+        {"浣溪沙", "父老争言雨水匀。眉头不似去年颦。殷勤谢却甑中尘。啼鸟有时能劝客，小桃无赖已撩人。梨花也作白头新。", "也"},
+    };
+    for (const Line& line : lines) {
+        const ci::VerifyResult result = engine_.verify(line.tune, line.text);
+        ASSERT_TRUE(result.found) << line.tune << ": " << result.message;
+        EXPECT_EQ(result.results.front().errorChars.find(line.character), std::string::npos)
+            << line.character << " flagged in " << line.text;
+    }
+}
+
 // A famous text one character short of its tune: no damaged copy of a single
 // poem stands in for a form, so verify finds no body of the text's length
 // and says so, which is where the interface's length help starts.

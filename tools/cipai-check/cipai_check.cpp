@@ -1,10 +1,11 @@
 // Runs the ci checks over many poems for the validation of the tune bodies:
 // reads "title<TAB>text" lines on standard input and writes, per line,
-// "fits<TAB>credit<TAB>rhymeOk<TAB>titles" where fits tells whether verify
-// found a body of the poem's tune and length, credit and rhymeOk are those
-// of its best body (verify checks only the tunes the poem's title names,
-// through their other names too), and titles are match's tunes, best first,
-// joined by "|".
+// "fits<TAB>credit<TAB>rhymeOk<TAB>titles<TAB>clean" where fits tells whether
+// verify found a body of the poem's tune and length, credit and rhymeOk are
+// those of its best body (verify checks only the tunes the poem's title
+// names, through their other names too), titles are match's tunes, best
+// first, joined by "|", and clean tells whether that best body flags no
+// character and no rhyme.
 #include <iostream>
 #include <string>
 
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
         const ci::VerifyResult verified = engine.verify(title, text);
         const ci::VerifyResult::BodyResult* best = verified.found ? &verified.results.front() : nullptr;
         std::cout << (best ? 1 : 0) << '\t' << (best ? best->credit : 0) << '\t' << (best && best->rhymeOk ? 1 : 0)
-                  << '\t' << matchedTitles(engine.match(text)) << '\n';
+                  << '\t' << matchedTitles(engine.match(text)) << '\t'
+                  << (best && best->rhymeOk && best->errorChars.empty() ? 1 : 0) << '\n';
     }
     return 0;
 }

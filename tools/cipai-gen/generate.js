@@ -66,9 +66,14 @@ function writeLines(file, key, records) {
 }
 
 // The share of positions a body fixes (● or ○), by the number of poems
-// behind it: one, two to four, five or more.
+// behind it: one, two to four, five to 49, 50 or more.
 function fixedShares(derived) {
-  const classes = [['1 poem', (n) => n === 1], ['2-4 poems', (n) => n >= 2 && n <= 4], ['5+ poems', (n) => n >= 5]];
+  const classes = [
+    ['1 poem', (n) => n === 1],
+    ['2-4 poems', (n) => n >= 2 && n <= 4],
+    ['5-49 poems', (n) => n >= 5 && n < 50],
+    ['50+ poems', (n) => n >= 50],
+  ];
   return classes.map(([label, holds]) => {
     let fixed = 0;
     let all = 0;

@@ -10,11 +10,11 @@
 //   node validate.js [--checker PATH] [--data DIR] [--sample N]
 //
 // --sample N checks every N-th held-out poem only (a quick run).
-const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { loadPoems, UNKNOWN_TUNE } = require('./lib/corpus');
 const { loadCanonical } = require('./lib/canonical');
+const { runChecks } = require('./lib/checker');
 
 const REPO = path.resolve(__dirname, '..', '..');
 const TARGETS = { lengthFit: 0.9, credit90OfFitting: 0.9, top1: 0.85, top5: 0.9 };
@@ -38,19 +38,6 @@ function tunesOfNames(dataDir) {
     for (const name of [n.title, n.other, ...n.aliases.flatMap((a) => [a.title, a.other])]) add(name, n.title);
   }
   return tunes;
-}
-
-// One line per poem: verify against its own tune, then match.
-function runChecks(checker, dataDir, poems) {
-  const input = poems.map((p) => `${p.title}\t${p.text.replace(/[\t\n]/g, '')}`).join('\n') + '\n';
-  const out = execFileSync(checker, [dataDir], { input, maxBuffer: 1 << 28 }).toString('utf8');
-  // The loader announces the shi formats on standard output: only result
-  // lines count.
-  const lines = out.split('\n').filter((line) => /^[01]\t/.test(line));
-  return lines.map((line) => {
-    const [fits, credit, rhymeOk, titles] = line.split('\t');
-    return { fits: fits === '1', credit: Number(credit), rhymeOk: rhymeOk === '1', matched: titles ? titles.split('|') : [] };
-  });
 }
 
 function verdicts(poem, run, tunesOf) {

@@ -25,6 +25,8 @@ const FRAGMENT_SHARE = 0.4;
 // body by; then one cut as the body is cut; then the one the body credits most.
 
 const charsOf = (poem) => poem.sentences.flatMap((s) => s.chars);
+// The poems as the tone rules read them: their characters and their poet.
+const versesOf = (poems) => poems.map((p) => ({ chars: charsOf(p), author: p.author }));
 const sigKey = (sig) => sig.join(',');
 
 function groupBy(items, keyOf) {
@@ -65,7 +67,7 @@ function compatible(a, b) {
 }
 
 function draftOf(signature, poems, book) {
-  return { signature, poems, rules: deriveRules(signature, poems.map(charsOf), book).flat() };
+  return { signature, poems, rules: deriveRules(signature, versesOf(poems), book).flat() };
 }
 
 function bodiesOfLength(group, book) {
@@ -169,7 +171,7 @@ function buildBody(title, draft, book, mend, established, canon) {
   const notFeet = mend.notFeet || [];
   const derivedRhymes = rhymesOf(notFeet);
   const own = canon.filter((p) => isCanonicalOf(p, signature, derivedRhymes.codes, book));
-  const rules = admittingTones(deriveRules(signature, poemChars, book), own, book);
+  const rules = admittingTones(deriveRules(signature, versesOf(draft.poems), book), own, book);
   const unrhymed = unrhymedFeet(signature, derivedRhymes.groups, own, book);
   const rhymes = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);

@@ -6,17 +6,31 @@ const { TONE } = require('./tones');
 
 const RULE = { ZE: 1, PING: 2, FREE_ZE: 3, FREE_PING: 4 };
 
-// With this many poems or more a position is fixed (● or ○) when at least
-// STRICT_SHARE of them pass it: a stray poem does not free it.
+// With this many poems or more a position is fixed (● or ○) by the
+// evidence of its poems. The positions a line stands on (its even positions,
+// the sentence end, the guards against 孤平 and 三平尾 of a regular line)
+// are fixed when at least STRICT_SHARE of the poems pass them: a stray poem
+// does not free them. Elsewhere a position is free where established poets
+// vary it, as the tune books mark it 可平可仄: at least VARYING_POETS
+// distinct poets and VARIED_SHARE of the poems. Slips of the text and of the
+// readings mostly stay below that share: 93% of the even positions of the
+// regular lines of bodies of 50 poems or more take the other tone in fewer
+// than 3 poems in a hundred (half of them in fewer than one in 200).
 const STRICT_SHARE = 0.85;
+const VARIED_SHARE = 0.05;
+const VARYING_POETS = 2;
 const MIN_POEMS_FOR_STATISTICS = 5;
 // With fewer poems a position is fixed where every poem passes it, as the
-// tune books fix every position their examples agree on. With one or two
-// poems the agreement of so few says little where a regular line (律句) is
-// free by convention: there the odd positions before the line's last three
-// (the first of a five-character line, the first and third of a seven) stay
-// free.
-const FEW_EXAMPLES = 2;
+// tune books fix every position their examples agree on, but for the odd
+// positions a regular line leaves free by convention (the first of a
+// five-character line, the first and third of a seven) where freeing one
+// keeps the line from 孤平.
+//
+// Below THIN_EVIDENCE poems a body is too thin to show that freedom either:
+// over the bodies of 20 poems or more, poets are seen to vary 84 to 100% of
+// those positions, over those of 5 to 19 only about 40 to 80%. There they
+// are free as they are in the large bodies.
+const THIN_EVIDENCE = 20;
 
 // How one character at a position votes, as the checker judges it: an
 // entering-tone character passes a level position as well; characters with
@@ -78,22 +92,94 @@ function isRegularLine(rules) {
   return rules.length >= 4 && even.every(isFixed) && even.every((r, i) => i === 0 || r !== even[i - 1]);
 }
 
-// The positions a regular line leaves free by convention.
-function withConventionalFreedom(rules) {
-  if (!isRegularLine(rules)) return rules;
-  return rules.map((r, k) => (k % 2 === 0 && k < rules.length - 3 ? freed(r) : r));
+const isLevelSide = (r) => r === RULE.PING || r === RULE.FREE_PING;
+
+// The tones of a line's last characters, level (true) or not, match pattern.
+function endsWith(rules, pattern) {
+  const tail = rules.slice(rules.length - pattern.length);
+  return rules.length >= pattern.length && tail.every((r, i) => isLevelSide(r) === pattern[i]);
 }
 
-// Rules of every position of a body: poems are lists of characters, all of
-// the body's length; signature gives the sentence lengths.
+// The position that keeps a line ending 平平仄仄平 from 孤平 (the first of
+// those five): oblique, it would leave the foot one level companion.
+const loneLevelGuard = (rules) => (endsWith(rules, [true, true, false, false, true]) ? rules.length - 5 : -1);
+// The position that keeps a line ending 仄平平 from 三平尾.
+const threeLevelGuard = (rules) => (endsWith(rules, [false, true, true]) ? rules.length - 3 : -1);
+
+// Whether a line stands on its position k, so that only the usual evidence
+// frees it: the sentence end and the even positions, which carry a line's
+// rhythm (二四六分明); in a regular line also the guard against 三平尾, and
+// the guard against 孤平 where no odd position before it can carry the
+// level (before: the rules already judged).
+function standsOn(rules, k, before) {
+  if (k === rules.length - 1 || k % 2 === 1) return true;
+  if (!isRegularLine(rules)) return false;
+  if (k === threeLevelGuard(rules)) return true;
+  const levelBefore = before.some((r, j) => j % 2 === 0 && r !== RULE.ZE);
+  return k === loneLevelGuard(rules) && !levelBefore;
+}
+
+// Whether established poets vary a position from the tone of its rule: at
+// least VARIED_SHARE of the poems, by VARYING_POETS distinct poets, take the
+// other.
+function variedByPoets(rule, votes, authors) {
+  const other = isLevelSide(rule) ? 'oblique' : 'level';
+  const poets = new Set(authors.filter((_, i) => votes[i] === other));
+  const varying = votes.filter((v) => v === other).length;
+  return varying >= VARIED_SHARE * votes.length && poets.size >= VARYING_POETS;
+}
+
+// A line's rules on the evidence of many poems: votes[k] are the poems'
+// votes at its position k.
+function withVariedPositionsFree(rules, votes, authors) {
+  const judged = [];
+  rules.forEach((r, k) => {
+    const free = !standsOn(rules, k, judged) && isFixed(r) && variedByPoets(r, votes[k], authors);
+    judged.push(free ? freed(r) : r);
+  });
+  return judged;
+}
+
+// Whether a regular line leaves its position k free by convention, where
+// freeing it alone keeps the line sound: the odd positions before the last
+// three, but for the guard against 孤平.
+function conventionallyFree(rules, k) {
+  return k % 2 === 0 && k < rules.length - 3 && k !== loneLevelGuard(rules);
+}
+
+// Those and the one more the large bodies show free: in a line of even
+// length ending 仄仄 (平平仄仄, 仄仄平平仄仄) the odd position before its
+// end, which poets vary in 97 and 100% of the bodies of 20 poems or more.
+function freeInLargeBodies(rules, k) {
+  const n = rules.length;
+  return conventionallyFree(rules, k) || (n % 2 === 0 && k === n - 2 && endsWith(rules, [false, false]));
+}
+
+function withFreedom(rules, isFree) {
+  if (!isRegularLine(rules)) return rules;
+  return rules.map((r, k) => (isFree(rules, k) ? freed(r) : r));
+}
+
+// votes[k]: the poems' votes at the line's position k.
+function lineRules(votes, authors) {
+  const strict = votes.map(ruleOf);
+  if (authors.length < MIN_POEMS_FOR_STATISTICS) return withFreedom(strict, conventionallyFree);
+  const judged = withVariedPositionsFree(strict, votes, authors);
+  return authors.length < THIN_EVIDENCE ? withFreedom(judged, freeInLargeBodies) : judged;
+}
+
+// Rules of every position of a body, one list per sentence: poems are
+// { chars, author }, their characters all of the body's length; signature
+// gives the sentence lengths.
 function deriveRules(signature, poems, book) {
-  const votes = poems.map((chars) => chars.map((c) => derivationVote(c, book)));
+  const votes = poems.map((p) => p.chars.map((c) => derivationVote(c, book)));
+  const authors = poems.map((p) => p.author);
   const rules = [];
   let pos = 0;
   for (const len of signature) {
-    const sentence = [];
-    for (let k = 0; k < len; k++, pos++) sentence.push(ruleOf(votes.map((v) => v[pos])));
-    rules.push(poems.length <= FEW_EXAMPLES ? withConventionalFreedom(sentence) : sentence);
+    const lineVotes = [];
+    for (let k = 0; k < len; k++, pos++) lineVotes.push(votes.map((v) => v[pos]));
+    rules.push(lineRules(lineVotes, authors));
   }
   return rules;
 }
