@@ -24,6 +24,11 @@ std::size_t utf8_char_length(const std::string& text, std::size_t pos);
 std::string YunSearchable(const std::string& list);
 
 struct Sentence;
+struct YunHit;
+
+// Two characters rhyme when their hits share a group of one book: a part of
+// 词林正韵 or a rhyme of 平水韵.
+bool hitsShareGroup(const std::vector<YunHit>& a, const std::vector<YunHit>& b);
 
 // A sentence's rule code at a position; a position past its rule list
 // demands nothing.

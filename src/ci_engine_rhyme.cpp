@@ -104,18 +104,22 @@ std::string Engine::shiYunName(const std::string& ch) const {
     return "";
 }
 
-bool Engine::shiSameYun(const std::string& a, const std::string& b) const {
-    std::vector<YunHit> hitsA;
-    std::vector<YunHit> hitsB;
-    queryYunChar(a, hitsA);
-    queryYunChar(b, hitsB);
-    for (const YunHit& x : hitsA) {
-        for (const YunHit& y : hitsB) {
+bool hitsShareGroup(const std::vector<YunHit>& a, const std::vector<YunHit>& b) {
+    for (const YunHit& x : a) {
+        for (const YunHit& y : b) {
             const bool knownBook = x.table == kCilinBook || x.table == kPingShuiBook;
             if (knownBook && x.table == y.table && x.folder == y.folder) return true;
         }
     }
     return false;
+}
+
+bool Engine::shiSameYun(const std::string& a, const std::string& b) const {
+    std::vector<YunHit> hitsA;
+    std::vector<YunHit> hitsB;
+    queryYunChar(a, hitsA);
+    queryYunChar(b, hitsB);
+    return hitsShareGroup(hitsA, hitsB);
 }
 
 }  // namespace ci

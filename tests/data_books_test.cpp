@@ -311,7 +311,7 @@ TEST_F(BundledData, ShiCheckOfFamousPoems) {
     EXPECT_TRUE(engine().verifyShi("朝辞白帝彩云间，千里江陵一日还。两岸猿声啼不住，轻舟已过万重山。", r));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.formatTitle, "七言绝句·平起首句入韵");
-    EXPECT_EQ(r.rhymeSummary, "全篇用韵：韵脚同属 词林正韵 第七部（3 个韵脚）");
+    EXPECT_EQ(r.rhymeSummary, "全篇用韵：韵脚同属 平水韵 十五删（3 个韵脚）");
 }
 
 // 刘长卿《弹琴》 ends its second line on three level tones (风 is level only).
@@ -323,38 +323,71 @@ TEST_F(BundledData, ShiCheckNotesTheThreeLevelTail) {
     EXPECT_TRUE(std::find(r.notes.begin(), r.notes.end(), "第2句三平尾（末三字皆平），近体诗忌") != r.notes.end());
 }
 
-// Quatrains rhymed on oblique tones take an oblique-rhymed pattern and rhyme
-// in one part. They are ancient-style quatrains that break the joins between
-// lines (春晓 and 江雪 the 粘 of the second couplet, 鹿柴 the 对 of both), so
-// their tones do not all fit.
-struct ObliqueQuatrain {
+// A poem with the pattern, rhyme summary and notes its check gives.
+struct ShiPoem {
     const char* name;
     const char* text;
     const char* format;
     const char* rhyme;
+    std::vector<std::string> notes;
 };
 
-const ObliqueQuatrain kObliqueQuatrains[] = {
+// Quatrains rhymed on oblique tones take an oblique-rhymed pattern and rhyme
+// in one rhyme. They are ancient-style quatrains that break the joins between
+// lines (春晓 and 江雪 the 粘 of the second couplet, 鹿柴 the 对 of both; its
+// 闻 reads both ways), so their tones do not all fit.
+const ShiPoem kObliqueQuatrains[] = {
     {"孟浩然《春晓》", "春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。", "五言绝句·仄韵·仄起首句入韵",
-     "全篇用韵：韵脚同属 词林正韵 第八部（3 个韵脚）"},
+     "全篇用韵：韵脚同属 平水韵 十七篠（3 个韵脚）", {"第3、4句失粘（第二字与第2句平仄相反）"}},
     {"柳宗元《江雪》", "千山鸟飞绝，万径人踪灭。孤舟蓑笠翁，独钓寒江雪。", "五言绝句·仄韵·仄起首句入韵",
-     "全篇用韵：韵脚同属 词林正韵 第十八部（3 个韵脚）"},
+     "全篇用韵：韵脚同属 平水韵 九屑（3 个韵脚）", {"第3、4句失粘（第二字与第2句平仄相反）"}},
     {"王维《鹿柴》", "空山不见人，但闻人语响。返景入深林，复照青苔上。", "五言绝句·仄韵·平起首句不入韵",
-     "全篇用韵：韵脚同属 词林正韵 第二部（2 个韵脚）"},
+     "全篇用韵：韵脚同属 平水韵 二十二养（2 个韵脚）", {"第3、4句失对（第二字同为仄声）"}},
 };
 
 TEST_F(BundledData, ShiCheckTakesObliqueRhymesAsRhymes) {
     ASSERT_TRUE(loaded());
-    for (const ObliqueQuatrain& q : kObliqueQuatrains) {
+    for (const ShiPoem& q : kObliqueQuatrains) {
         SCOPED_TRACE(q.name);
         ci::ShiResult r;
         EXPECT_TRUE(engine().verifyShi(q.text, r));
         EXPECT_EQ(r.formatTitle, q.format);
         EXPECT_EQ(r.rhymeSummary, q.rhyme);
-        EXPECT_TRUE(r.notes.empty());
+        EXPECT_EQ(r.notes, q.notes);
         ASSERT_EQ(r.lines.size(), 4u);
         EXPECT_EQ(r.lines[1].rhymeTone, 1);
         EXPECT_EQ(r.lines[3].rhymeTone, 1);
+    }
+}
+
+// Poems that the handbooks read as regulated, each with a licence of its
+// own: 特拗 (过故人庄, 宿建德江), an unrhymed first line in oblique rhyme
+// (竹里馆), a rhymed first line on a character of both tones (月夜忆舍弟)
+// and neighbouring rhymes (回乡偶书).
+const ShiPoem kRegulatedPoems[] = {
+    {"孟浩然《过故人庄》", "故人具鸡黍，邀我至田家。绿树村边合，青山郭外斜。开轩面场圃，把酒话桑麻。待到重阳日，还来就菊花。",
+     "五言律诗·平起首句不入韵", "全篇用韵：韵脚同属 平水韵 六麻（4 个韵脚）",
+     {"第1句特拗（平平仄平仄）", "第5句特拗（平平仄平仄）"}},
+    {"孟浩然《宿建德江》", "移舟泊烟渚，日暮客愁新。野旷天低树，江清月近人。", "五言绝句·平起首句不入韵",
+     "全篇用韵：韵脚同属 平水韵 十一真（2 个韵脚）", {"第1句特拗（平平仄平仄）"}},
+    {"王维《竹里馆》", "独坐幽篁里，弹琴复长啸。深林人不知，明月来相照。", "五言绝句·仄韵·仄起首句入韵",
+     "全篇用韵：韵脚同属 平水韵 十八啸（2 个韵脚）", {}},
+    {"杜甫《月夜忆舍弟》", "戍鼓断人行，边秋一雁声。露从今夜白，月是故乡明。有弟皆分散，无家问死生。寄书长不达，况乃未休兵。",
+     "五言律诗·仄起首句入韵", "全篇用韵：韵脚同属 平水韵 八庚（5 个韵脚）", {}},
+    {"贺知章《回乡偶书》", "少小离家老大回，乡音无改鬓毛衰。儿童相见不相识，笑问客从何处来。", "七言绝句·仄起首句入韵",
+     "全篇用韵：韵脚同属 第三部（3 个韵脚）", {"邻韵：衰 四支，回、来 十灰", "第4句孤平自救（仄仄仄平平仄平）"}},
+};
+
+TEST_F(BundledData, ShiCheckAcceptsTheLicencesOfRegulatedVerse) {
+    ASSERT_TRUE(loaded());
+    for (const ShiPoem& p : kRegulatedPoems) {
+        SCOPED_TRACE(p.name);
+        ci::ShiResult r;
+        EXPECT_TRUE(engine().verifyShi(p.text, r));
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.formatTitle, p.format);
+        EXPECT_EQ(r.rhymeSummary, p.rhyme);
+        EXPECT_EQ(r.notes, p.notes);
     }
 }
 

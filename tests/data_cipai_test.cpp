@@ -302,4 +302,137 @@ TEST_F(BundledTunes, MatchNamesHeldOutPoemsOfCommonTunesFirst) {
     EXPECT_GT(poems, 100);
 }
 
+// Rhyme feet as the tune books put them, read on the body a poem meets: the
+// rhyme type of its k-th sentence (1-based; 0: no foot), and whether its
+// rhymes pass.
+TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
+    struct Foot {
+        const char* tune;
+        const char* text;
+        std::size_t sentence;
+        std::int32_t yunType;
+        bool rhymeOk;
+    };
+    const char* const liuYong =
+        "花心柳眼。郎似游丝常惹绊。慵困谁怜。绣线金针不喜穿。深房密宴。争向好天多聚散。绿锁窗前。几日春愁废管弦。";
+    const char* const zhangLei =
+        "个人风味。只有江梅些子似。每到开时。满眼清愁只自知。霞裾仙珮。姑射神人风露态。蜂蝶休忙。不与春风一点香。";
+    const char* const wangShen =
+        "小桃枝上春来早，初试薄罗衣。年年此夜，华灯盛照，人月圆时。禁街箫鼓，寒轻夜永，纤手同携。更阑人静。千门笑语，"
+        "声在帘帏。";
+    const Foot feet[] = {
+        // 满江红: 「何时灭」 rhymes as 「犹未雪」 does.
+        {"满江红", kFamous[3].text, 15, 4, true},
+        // 减字木兰花: the second stanza opens on a new oblique rhyme, which
+        // 柳永's 宴/散 keep and 张耒's 珮/态 break.
+        {"减字木兰花", liuYong, 5, 7, true},
+        {"减字木兰花", liuYong, 6, 1, true},
+        {"减字木兰花", zhangLei, 6, 1, true},
+        // 人月圆: 「更阑人静」 is no foot.
+        {"人月圆", wangShen, 9, 0, true},
+        {"人月圆", wangShen, 11, 2, true},
+        // Entering-rhymed forms are checked as such.
+        {"柳梢青",
+         "数声鶗鴂。可怜又是，春归时节。满院东风，海棠铺绣，梨花飘雪。丁香露泣残枝，算未比、愁肠寸结。自是休文，多情多感，"
+         "不干风月。",
+         12, 4, true},
+        {"声声慢",
+         "壶天不夜，宝炷生香，光风荡摇金碧。月滟冰痕，花外峭寒无力。歌传翠帘尽卷，误惊回、瑶台仙迹。禁漏促，拼千金一刻，"
+         "未酬佳夕。卷地香尘不断，最得意、输他五陵狂客。楚柳吴梅，无限眼边春色。鲛绡暗中寄与，待重寻、行云消息。乍醉醒，"
+         "怕南楼、吹断晓笛。",
+         22, 4, true},
+        {"高阳台",
+         "双桨莼波，一蓑松雨，暮愁渐满空阔。呼我盟鸥，翩翩欲下，背人还过木末。那回归去，荡云雪、孤舟夜发。伤心重见，依约眉山，"
+         "黛痕低压。采香径里春寒，老子婆娑，自歌谁答。垂虹西望，飘然引去，此兴平生难遏。酒醒波远，政凝想、明珰素袜。如今安在，"
+         "唯有阑干，伴人一霎。",
+         24, 4, true},
+        {"撼庭竹",
+         "绰略青梅弄春色。真艳态堪惜。经年费尽东君力。有情先到探春客。无语泣寒香，时暗度瑶席。月下风前空怅望，思携手同摘。"
+         "画栏倚遍无消息。佳辰乐事再难得。还是夕阳天，空暮云凝碧。",
+         12, 4, true},
+    };
+    for (const Foot& f : feet) {
+        const ci::VerifyResult result = engine_.verify(f.tune, f.text);
+        ASSERT_TRUE(result.found) << f.tune << ": " << result.message;
+        const ci::VerifyResult::BodyResult& best = result.results.front();
+        ASSERT_LE(f.sentence, best.sentenceDetails.size()) << f.tune;
+        EXPECT_EQ(best.sentenceDetails[f.sentence - 1].yunType, f.yunType) << f.tune << " #" << f.sentence;
+        EXPECT_EQ(best.rhymeOk, f.rhymeOk) << f.tune << ": " << best.rhymeSummary;
+    }
+}
+
+// Forms the tune books print as bodies of their own meet the body of their
+// poet among the best of their tune, and pass it clean; 姜夔's level-rhymed
+// 满江红 no longer passes the oblique-rhymed body.
+TEST_F(BundledTunes, FormsOfTheBooksMeetTheirOwnBody) {
+    struct Form {
+        const char* tune;
+        const char* author;
+        const char* text;
+    };
+    const Form forms[] = {
+        {"南浦", "张炎",
+         "波暖绿粼粼，燕飞来、好是苏堤才晓。鱼没浪痕圆，流红去、翻笑东风难扫。荒桥断浦，柳阴撑出扁舟小。回首池塘青欲遍，"
+         "绝似梦中芳草。和云流出空山，甚年年净洗，花香不了。新渌乍生时，孤村路、犹忆那回曾到。馀情渺渺。茂林觞咏如今悄。"
+         "前度刘郎归去后，溪上碧桃多少。"},
+        {"千秋岁", "晁补之",
+         "玉京仙侣，同受琅函结。风雨隔，尘埃绝。霞觞翻手破，阆苑花前别。鹏翼敛，人间泛梗无由歇。岂忆山中酒，还共溪边月。"
+         "愁闷火，时间灭。何妨心似水，莫遣头如雪。春近也，江南雁识归时节。"},
+        {"满江红", "姜夔",
+         "仙姥来时，正一望、千顷翠澜。旌旗共、乱云俱下，一依前山。命驾群龙金作轭，相从诸娣玉为冠。向夜深、风定悄无人，闻佩环。"
+         "神奇处，君试看。奠淮右，诅江南。遣六丁雷电，别守东关。却笑英雄无好手，一篙春水走曹瞒。又怎知、人在小红楼，帘影间。"},
+        {"双双燕", "史达祖",
+         "过春社了，度帘幕中间，去年尘冷。差池欲住，试入旧巢相并。还相雕梁藻井。又软语、商量不定。飘然快拂花梢，翠尾分开红影。"
+         "芳径。芹泥雨润。爱贴地争飞，竞夸轻俊。红楼归晚，看足柳昏花暝。应自栖香正稳。便忘了、天涯芳信。愁损翠黛双蛾，"
+         "日日画阑独凭。"},
+        {"唐多令", "吴文英",
+         "何处合成愁。离人心上秋。纵芭蕉、不雨也飕飕。都道晚凉天气好，有明月、怕登楼。年事梦中休。花空烟水流。燕辞归、客尚淹留。"
+         "垂柳不萦裙带住，漫长是、系行舟。"},
+    };
+    for (const Form& form : forms) {
+        const ci::VerifyResult result = engine_.verify(form.tune, form.text);
+        ASSERT_TRUE(result.found) << form.tune << ": " << result.message;
+        const auto own = std::find_if(result.bodies.begin(), result.bodies.end(),
+                                      [&](const ci::Body& body) { return body.author == form.author; });
+        ASSERT_NE(own, result.bodies.end()) << form.tune << " " << form.author;
+        const ci::VerifyResult::BodyResult& checked = result.results[static_cast<std::size_t>(own - result.bodies.begin())];
+        EXPECT_EQ(checked.credit, result.results.front().credit) << form.tune;
+        EXPECT_EQ(checked.errorChars, "") << form.tune;
+        EXPECT_TRUE(checked.rhymeOk) << form.tune << ": " << checked.rhymeSummary;
+    }
+    const ci::VerifyResult jiangKui = engine_.verify("满江红", forms[2].text);
+    ASSERT_TRUE(jiangKui.found);
+    EXPECT_EQ(jiangKui.bodies.front().author, "姜夔");
+}
+
+// Every sentence of a body shows its line of the example poem, whose rhymes
+// the rhyme check falls back on: a body whose example came from another
+// source than the corpus once lost them all.
+TEST_F(BundledTunes, EveryBodySentenceHasItsExampleLine) {
+    for (const ci::Body& body : engine_.bodies) {
+        for (std::size_t k = 0; k < body.sentences.size(); ++k) {
+            EXPECT_EQ(ciCharacters(body.sentences[k].text), body.sentences[k].num)
+                << body.title << " " << body.author << " #" << k + 1;
+        }
+    }
+}
+
+// Misprinted titles of the corpus and the books' other names of a rarer tune
+// reach their tune, and a copy
+// of 摊破浣溪沙's shape filed under 减字木兰花 is gone.
+TEST_F(BundledTunes, MisfiledTitlesAndShapesReachTheirTune) {
+    struct Name {
+        const char* misprint;
+        const char* tune;
+    };
+    for (const Name& n : {Name{"人月园", "人月圆"}, Name{"归朝歌", "归朝欢"}, Name{"钓台词", "步蟾宫"}}) {
+        std::vector<const ci::Body*> bodies;
+        ASSERT_TRUE(engine_.findByName(n.misprint, bodies)) << n.misprint;
+        EXPECT_EQ(bodies.front()->title, n.tune);
+    }
+    for (const ci::Body& body : engine_.bodies) {
+        EXPECT_FALSE(body.title == "减字木兰花" && body.number == 48) << body.author;
+    }
+}
+
 }  // namespace

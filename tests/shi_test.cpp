@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -288,10 +289,22 @@ TEST(ShiRhyme, FirstLineRhymesOnlyWhenItsMarkAsks) {
     const auto engine = booksWithFormats({kZeQi});
     const ci::ShiResult result = check(*engine, poem({"仄仄平平东", "平平仄仄同", "平平平仄仄", "仄仄仄平风"}));
     EXPECT_EQ(result.lines[0].rhyme, "");
-    EXPECT_EQ(result.lines[1].rhyme, "第一部");
-    EXPECT_EQ(result.lines[3].rhyme, "第一部");
+    EXPECT_EQ(result.lines[1].rhyme, "一东");
+    EXPECT_EQ(result.lines[3].rhyme, "一东");
     EXPECT_EQ(result.lines[1].rhymeTone, 2);
-    EXPECT_EQ(result.rhymeSummary, "全篇用韵：韵脚同属 词林正韵 第一部（2 个韵脚）");
+    EXPECT_EQ(result.rhymeSummary, "全篇用韵：韵脚同属 平水韵 一东（2 个韵脚）");
+}
+
+// Eight lines whose feet of lines 4, 6 and 8 share 一东: the foot of line 2
+// is the one off the rhyme, although it comes first.
+TEST(ShiRhyme, TheFirstFootOfAnUnrhymedFirstLineCanBeOff) {
+    const auto engine = booksWithFormats(
+        {shiFormat("律", std::vector<std::string>(8, "中中中中中"), {0, 2, 0, 2, 0, 2, 0, 2})});
+    std::vector<std::string> lines;
+    for (const std::string& last : ci::utf8_split("平江平东平同平风")) lines.push_back("平兼平仄" + last);
+    const ci::ShiResult result = check(*engine, poem(lines));
+    EXPECT_EQ(result.rhymeSummary, "出韵：江 与其它韵脚不同部");
+    EXPECT_EQ(result.notes, (Notes{"出韵：江"}));
 }
 
 struct RhymeCase {
@@ -306,14 +319,14 @@ void PrintTo(const RhymeCase& c, std::ostream* os) { *os << c.name; }
 
 class ShiRhyme : public ::testing::TestWithParam<RhymeCase> {};
 
-// Every line reads 平仄平仄 before its last character; the only format
-// rhymes on lines 1, 2 and 4.
-TEST_P(ShiRhyme, ComparesEveryFootWithTheFirst) {
+// Every line reads 平兼平仄 before its last character (兼 leaves 粘 and 对
+// unjudged); the only format rhymes on lines 1, 2 and 4.
+TEST_P(ShiRhyme, ComparesEveryFootWithTheRhymeMostFeetShare) {
     const RhymeCase& c = GetParam();
     const auto engine = booksWithFormats({shiFormat("无谱", {"中中中中中", "中中中中中", "中中中中中", "中中中中中"},
                                                     {2, 2, 0, 2})});
     std::vector<std::string> lines;
-    for (const std::string& last : ci::utf8_split(c.lastChars)) lines.push_back("平仄平仄" + last);
+    for (const std::string& last : ci::utf8_split(c.lastChars)) lines.push_back("平兼平仄" + last);
     const ci::ShiResult result = check(*engine, poem(lines));
     ASSERT_EQ(result.message, "");
     EXPECT_EQ(result.rhymeSummary, c.summary);
@@ -326,17 +339,29 @@ TEST_P(ShiRhyme, ComparesEveryFootWithTheFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Feet, ShiRhyme,
     ::testing::Values(
-        RhymeCase{"OnePartOfCilin", "东同平风", "全篇用韵：韵脚同属 词林正韵 第一部（3 个韵脚）",
-                  {"第一部", "第一部", "", "第一部"}, {}},
-        // The level and the oblique group of one part rhyme.
+        // One rhyme of 平水韵 is named before the part of 词林正韵.
+        RhymeCase{"OneRhymeOfPingShui", "东同平风", "全篇用韵：韵脚同属 平水韵 一东（3 个韵脚）",
+                  {"一东", "一东", "", "一东"}, {}},
+        // The level and the oblique group of one part rhyme; 动 is in no
+        // rhyme of 平水韵, so no neighbouring rhymes are named.
         RhymeCase{"LevelAndObliqueOfOnePart", "东动平冬", "全篇用韵：韵脚同属 词林正韵 第一部（3 个韵脚）",
                   {"第一部", "第一部", "", "第一部"}, {}},
+        RhymeCase{"NeighbouringRhymes", "东冬平同", "全篇用韵：韵脚同属 词林正韵 第一部（3 个韵脚）",
+                  {"第一部", "第一部", "", "第一部"}, {"邻韵：东、同 一东，冬 二冬"}},
+        // A first line in the neighbouring rhyme: the rhymes in book order.
+        RhymeCase{"FirstLineInTheNeighbouringRhyme", "冬东平同", "全篇用韵：韵脚同属 词林正韵 第一部（3 个韵脚）",
+                  {"第一部", "第一部", "", "第一部"}, {"邻韵：东、同 一东，冬 二冬"}},
         RhymeCase{"OneFootOff", "东江平同", "出韵：江 与其它韵脚不同部", {"第一部", "第二部", "", "第一部"},
                   {"出韵：江"}},
-        RhymeCase{"TwoFeetOff", "东江平阳", "出韵：江、阳 与其它韵脚不同部", {"第一部", "第二部", "", "第二部"},
-                  {"出韵：江、阳"}},
-        RhymeCase{"FirstFootInNoBook", "某东平东", "出韵：东、东 与其它韵脚不同部", {"", "第一部", "", "第一部"},
-                  {"出韵：东、东"}},
+        // No two feet rhyme: each is off against the first.
+        RhymeCase{"NoFeetRhyme", "东江平屋", "出韵：江、屋 与其它韵脚不同部", {"第一部", "第二部", "", "第十五部"},
+                  {"出韵：江、屋"}},
+        // The feet of lines 2 and 4 rhyme and the first does not: an
+        // unrhymed first line, not two feet off the rhyme.
+        RhymeCase{"FirstLineOutsideTheRhyme", "东江平阳", "全篇用韵：韵脚同属 词林正韵 第二部（2 个韵脚）",
+                  {"", "第二部", "", "第二部"}, {}},
+        RhymeCase{"FirstFootInNoBook", "某东平东", "全篇用韵：韵脚同属 平水韵 一东（2 个韵脚）", {"", "一东", "", "一东"},
+                  {}},
         // 窗 is only in 平水韵, where it shares 三江 with 江.
         RhymeCase{"SharedOnlyInPingShui", "江窗平江", "全篇用韵：韵脚同属 平水韵 三江（3 个韵脚）",
                   {"三江", "三江", "", "三江"}, {}},
@@ -360,7 +385,7 @@ class ShiNotes : public ::testing::TestWithParam<NoteCase> {};
 TEST_P(ShiNotes, WarnAboutTheLine) {
     const NoteCase& c = GetParam();
     const bool seven = ci::utf8_split(c.probe).size() == 7;
-    const std::string neutral = seven ? "平仄平仄平仄平" : "平仄平仄平";
+    const std::string neutral = seven ? "平兼平仄平仄平" : "平兼平仄平";
     const std::string pattern = seven ? "中中中中中中中" : "中中中中中";
     const auto engine = booksWithFormats({shiFormat("谱", std::vector<std::string>(4, pattern), {0, 2, 0, 0})});
     const ci::ShiResult result = check(*engine, poem({neutral, c.probe, neutral, neutral}));
@@ -388,18 +413,206 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShiNotes, GuPingOnlyOnLevelRhymeLines) {
     const auto engine = booksWithFormats({shiFormat("谱", std::vector<std::string>(4, "中中中中中"), {2, 1, 0, 2})});
-    const ci::ShiResult result = check(*engine, poem({"仄平仄仄平", "仄平仄仄平", "仄平仄仄平", "仄平仄仄平"}));
+    const ci::ShiResult result = check(*engine, poem({"仄兼仄仄平", "仄兼仄仄平", "仄兼仄仄平", "仄兼仄仄平"}));
     EXPECT_EQ(result.notes, (Notes{"第1句犯孤平（韵句成了「仄平仄仄平」，须在本句或对句拗救）",
                                    "第4句犯孤平（韵句成了「仄平仄仄平」，须在本句或对句拗救）"}));
 }
 
 TEST(ShiNotes, OffRhymeComesFirstAndNotesLeaveTheVerdict) {
     const auto engine = booksWithFormats({shiFormat("谱", std::vector<std::string>(4, "中中中中中"), {0, 2, 0, 2})});
-    const ci::ShiResult result = check(*engine, poem({"平平平平平", "仄平仄仄东", "平平平平平", "仄仄平仄江"}));
+    const ci::ShiResult result = check(*engine, poem({"平兼平平平", "仄平仄仄东", "平平平平平", "仄仄平仄江"}));
     EXPECT_EQ(result.notes, (Notes{"出韵：江", "第1句三平尾（末三字皆平），近体诗忌", kGuPing2,
                                    "第3句三平尾（末三字皆平），近体诗忌"}));
     EXPECT_FALSE(result.ok);
 }
+
+// --- An unrhymed first line ----------------------------------------------
+
+struct FirstLineCase {
+    const char* name;
+    Tones marks;                       // the only format's rhyme marks
+    std::string lastChars;             // of lines 1 to 4
+    std::vector<std::string> rhymes;   // rhyme of each line
+    std::string summary;
+};
+
+void PrintTo(const FirstLineCase& c, std::ostream* os) { *os << c.name; }
+
+class ShiFirstLine : public ::testing::TestWithParam<FirstLineCase> {};
+
+// The pattern rhymes the first line, the poem does not: its first line is
+// unrhymed and the other feet rhyme, in level and in oblique rhyme alike.
+TEST_P(ShiFirstLine, OutsideTheRhymeOfTheOtherFeetIsUnrhymed) {
+    const FirstLineCase& c = GetParam();
+    const auto engine = booksWithFormats({shiFormat("谱", std::vector<std::string>(4, "中中中中中"), c.marks)});
+    std::vector<std::string> lines;
+    for (const std::string& last : ci::utf8_split(c.lastChars)) lines.push_back("平兼平仄" + last);
+    const ci::ShiResult result = check(*engine, poem(lines));
+    std::vector<std::string> rhymes;
+    for (const ci::ShiLine& line : result.lines) rhymes.push_back(line.rhyme);
+    EXPECT_EQ(rhymes, c.rhymes);
+    EXPECT_EQ(result.rhymeSummary, c.summary);
+    EXPECT_TRUE(result.notes.empty());
+    EXPECT_EQ(result.lines[0].rhymeTone, c.marks[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rhymes, ShiFirstLine,
+    ::testing::Values(
+        FirstLineCase{"LevelRhyme", {2, 2, 0, 2}, "江东平同", {"", "一东", "", "一东"},
+                      "全篇用韵：韵脚同属 平水韵 一东（2 个韵脚）"},
+        // 上 is of 第二部; 屋 and 竹 share the entering 第十五部.
+        FirstLineCase{"ObliqueRhyme", {1, 1, 0, 1}, "上屋平竹", {"", "第十五部", "", "第十五部"},
+                      "全篇用韵：韵脚同属 词林正韵 第十五部（2 个韵脚）"}),
+    ::testing::PrintToStringParamName());
+
+// Two patterns that differ only in whether the first line rhymes fit a first
+// line ending on a double or unknown tone equally: the one that rhymes it
+// wins when its last character rhymes with the feet, the other when not,
+// whichever comes first in the table.
+struct TieCase {
+    const char* name;
+    std::string firstLine;
+    bool rhymedFirst;   // the pattern with the rhymed first line comes first
+    std::string title;
+};
+
+void PrintTo(const TieCase& c, std::ostream* os) { *os << c.name; }
+
+class ShiFormatTie : public ::testing::TestWithParam<TieCase> {};
+
+TEST_P(ShiFormatTie, GoesToThePatternThatRhymesTheFirstLineAsThePoemDoes) {
+    const TieCase& c = GetParam();
+    const ci::ShiFormat rhymed =
+        shiFormat("入韵", {"仄仄仄平平", "平平仄仄平", "平平平仄仄", "仄仄仄平平"}, {2, 2, 0, 2});
+    const auto engine = booksWithFormats(c.rhymedFirst ? std::vector<ci::ShiFormat>{rhymed, kZeQi}
+                                                       : std::vector<ci::ShiFormat>{kZeQi, rhymed});
+    const ci::ShiResult result = check(*engine, poem({c.firstLine, "平平仄仄东", "平平平仄仄", "仄仄仄平同"}));
+    EXPECT_EQ(result.formatTitle, c.title);
+    EXPECT_TRUE(result.notes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ties, ShiFormatTie,
+    ::testing::Values(
+        // 兼 reads both ways and rhymes with 东 in 第一部.
+        TieCase{"RhymingDoubleToneUnrhymedListedFirst", "仄仄平平兼", false, "入韵"},
+        TieCase{"RhymingDoubleToneRhymedListedFirst", "仄仄平平兼", true, "入韵"},
+        TieCase{"UnknownToneRhymedListedFirst", "仄仄平平某", true, "五绝仄起"},
+        TieCase{"UnknownToneUnrhymedListedFirst", "仄仄平平某", false, "五绝仄起"}),
+    ::testing::PrintToStringParamName());
+
+// --- 拗救 ------------------------------------------------------------------
+
+// Eight lines 仄起, first line unrhymed, rhyming on 一东; and the same in
+// seven characters.
+const ci::ShiFormat kLvShi5 = shiFormat(
+    "五律", {"仄仄平平仄", "平平仄仄平", "平平平仄仄", "仄仄仄平平", "仄仄平平仄", "平平仄仄平", "平平平仄仄", "仄仄仄平平"},
+    {0, 2, 0, 2, 0, 2, 0, 2});
+const std::vector<std::string> kLvShi5Poem = {"仄仄平平仄", "平平仄仄东", "平平平仄仄", "仄仄仄平同",
+                                              "仄仄平平仄", "平平仄仄风", "平平平仄仄", "仄仄仄平中"};
+const ci::ShiFormat kLvShi7 = shiFormat(
+    "七律", {"仄仄平平平仄仄", "平平仄仄仄平平", "平平仄仄平平仄", "仄仄平平仄仄平", "仄仄平平平仄仄", "平平仄仄仄平平",
+             "平平仄仄平平仄", "仄仄平平仄仄平"},
+    {0, 2, 0, 2, 0, 2, 0, 2});
+const std::vector<std::string> kLvShi7Poem = {"仄仄平平平仄仄", "平平仄仄仄平东", "平平仄仄平平仄", "仄仄平平仄仄同",
+                                              "仄仄平平平仄仄", "平平仄仄仄平风", "平平仄仄平平仄", "仄仄平平仄仄中"};
+
+struct LicenceCase {
+    const char* name;
+    bool seven;
+    std::vector<std::pair<std::size_t, std::string>> changed;   // 0-based line, its text
+    bool ok;
+    Notes notes;
+};
+
+void PrintTo(const LicenceCase& c, std::ostream* os) { *os << c.name; }
+
+class ShiLicences : public ::testing::TestWithParam<LicenceCase> {};
+
+TEST_P(ShiLicences, AcceptTheFormsTheHandbooksAllowAndNameThem) {
+    const LicenceCase& c = GetParam();
+    const auto engine = booksWithFormats({kLvShi5, kLvShi7});
+    std::vector<std::string> lines = c.seven ? kLvShi7Poem : kLvShi5Poem;
+    for (const auto& change : c.changed) lines[change.first] = change.second;
+    const ci::ShiResult result = check(*engine, poem(lines));
+    ASSERT_EQ(result.formatTitle, c.seven ? "七律" : "五律");
+    EXPECT_EQ(result.ok, c.ok);
+    EXPECT_EQ(result.notes, c.notes);
+    EXPECT_EQ(result.rhymeSummary, "全篇用韵：韵脚同属 平水韵 一东（4 个韵脚）");
+}
+
+const std::string kGuPing6 = "第6句犯孤平（韵句成了「仄平仄仄平」，须在本句或对句拗救）";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ShiLicences,
+    ::testing::Values(
+        LicenceCase{"Regular", false, {}, true, {}},
+        LicenceCase{"TeAo", false, {{2, "平平仄平仄"}}, true, {"第3句特拗（平平仄平仄）"}},
+        LicenceCase{"TeAoWithDoubleTones", false, {{6, "兼平兼平仄"}}, true, {"第7句特拗（平平仄平仄）"}},
+        // The first character stays free, as in 故人具鸡黍.
+        LicenceCase{"TeAoOnAnObliqueFirst", false, {{2, "仄平仄平仄"}}, true, {"第3句特拗（平平仄平仄）"}},
+        LicenceCase{"TeAoNeedsTheThirdOblique", false, {{2, "平平平平仄"}}, false, {}},
+        LicenceCase{"GuPingRescuedInItsLine", false, {{1, "仄平平仄东"}}, true, {"第2句孤平自救（仄平平仄平）"}},
+        LicenceCase{"GuPingUnrescued", false, {{5, "仄平仄仄风"}}, true, {kGuPing6}},
+        LicenceCase{"FourthRescuedByTheNextLine", false, {{4, "仄仄平仄仄"}, {5, "平平平仄风"}}, true,
+                    {"第5句拗，第6句第三字平声救"}},
+        LicenceCase{"ThirdRescuedByTheNextLine", false, {{4, "仄仄仄平仄"}, {5, "平平平仄风"}}, true,
+                    {"第5句拗，第6句第三字平声救"}},
+        LicenceCase{"ThirdAndFourthRescuedByTheNextLine", false, {{0, "仄仄仄仄仄"}, {1, "平平平仄东"}}, true,
+                    {"第1句三仄尾（末三字皆仄）", "第1句拗，第2句第三字平声救"}},
+        // The rescue also makes good the next line's own oblique first character.
+        LicenceCase{"RescueThatAlsoRescuesGuPing", false, {{4, "仄仄平仄仄"}, {5, "仄平平仄风"}}, true,
+                    {"第5句拗，第6句第三字平声救", "第6句孤平自救（仄平平仄平）"}},
+        LicenceCase{"FourthUnrescued", false, {{4, "仄仄平仄仄"}}, false, {}},
+        // An oblique third character alone fits the pattern.
+        LicenceCase{"ThirdUnrescued", false, {{4, "仄仄仄平仄"}, {5, "仄平仄仄风"}}, true, {kGuPing6}},
+        LicenceCase{"SevenTeAo", true, {{0, "平仄平平仄平仄"}}, true, {"第1句特拗（仄仄平平仄平仄）"}},
+        LicenceCase{"SevenTeAoOnAnObliqueThird", true, {{0, "平仄仄平仄平仄"}}, true, {"第1句特拗（仄仄平平仄平仄）"}},
+        LicenceCase{"SevenTeAoNeedsTheFifthOblique", true, {{0, "平仄平平平平仄"}}, false, {}},
+        LicenceCase{"SevenGuPingRescuedInItsLine", true, {{3, "平仄仄平平仄同"}}, true,
+                    {"第4句孤平自救（仄仄仄平平仄平）"}},
+        LicenceCase{"SevenRescuedByTheNextLine", true, {{2, "平平仄仄平仄仄"}, {3, "仄仄平平平仄同"}}, true,
+                    {"第3句拗，第4句第五字平声救"}},
+        LicenceCase{"SevenUnrescued", true, {{2, "平平仄仄平仄仄"}}, false, {}}),
+    ::testing::PrintToStringParamName());
+
+// --- 粘 and 对 --------------------------------------------------------------
+
+struct JoinCase {
+    const char* name;
+    std::vector<std::string> lines;
+    Notes notes;
+};
+
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
+
+class ShiJoins : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(ShiJoins, AreNamedAtTheirCouplet) {
+    const JoinCase& c = GetParam();
+    const auto engine = booksWithFormats({kZeQi});
+    const ci::ShiResult result = check(*engine, poem(c.lines));
+    EXPECT_EQ(result.notes, c.notes);
+    EXPECT_EQ(result.ok, c.notes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Couplets, ShiJoins,
+    ::testing::Values(
+        JoinCase{"Kept", {"仄仄平平仄", "平平仄仄东", "平平平仄仄", "仄仄仄平同"}, {}},
+        // The second couplet starts again as the first did.
+        JoinCase{"ShiNian", {"仄仄平平仄", "平平仄仄东", "仄仄平平仄", "平平仄仄同"},
+                 {"第3、4句失粘（第二字与第2句平仄相反）"}},
+        JoinCase{"ShiDuiInTheFirstCouplet", {"仄平平平仄", "平平仄仄东", "平平平仄仄", "仄仄仄平同"},
+                 {"第1、2句失对（第二字同为平声）"}},
+        JoinCase{"ShiDuiInTheLastCouplet", {"仄仄平平仄", "平平仄仄东", "平平平仄仄", "仄平仄平同"},
+                 {"第3、4句失对（第二字同为平声）"}},
+        JoinCase{"ShiNianAndShiDui", {"仄仄平平仄", "平平仄仄东", "仄仄平平仄", "仄仄仄平同"},
+                 {"第3、4句失粘（第二字与第2句平仄相反）", "第3、4句失对（第二字同为仄声）"}},
+        // A second character of both tones leaves its joins unjudged.
+        JoinCase{"DoubleToneIsNotJudged", {"仄仄平平仄", "平平仄仄东", "平兼平仄仄", "仄兼仄平同"}, {}}),
+    ::testing::PrintToStringParamName());
 
 // --- Verdict ---------------------------------------------------------------
 

@@ -14,12 +14,13 @@ const fs = require('fs');
 const path = require('path');
 const { loadPoems, usableForDerivation } = require('./lib/corpus');
 const { ToneBook } = require('./lib/tones');
-const { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies } = require('./lib/derive');
+const { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies, withoutRhymelessShapesOfOtherTunes } = require('./lib/derive');
 const { buildNameEntries, COMMON } = require('./lib/names');
-const { ADDED_BODIES, MENDS } = require('./lib/standard');
+const { ADDED_BODIES, MENDS, examplesForms } = require('./lib/standard');
 const { learnUsualTones, WELL_ATTESTED } = require('./lib/rules');
 const { loadCanonical } = require('./lib/canonical');
 const { withTraditionalSpellings } = require('./lib/traditional');
+const { BOOK_SCHEMES } = require('./lib/schemes');
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -89,6 +90,19 @@ function fixedShares(derived) {
   }).join(', ');
 }
 
+// Every scheme of the books must find its body; the figures say how many
+// bodies and feet they changed.
+function schemeAudit(derived) {
+  const applied = derived.filter((d) => d.scheme);
+  const used = new Set(applied.map((d) => d.scheme.key));
+  const unused = BOOK_SCHEMES.filter((s) => !used.has(s.key));
+  if (unused.length) throw new Error(`rhyme schemes that find no body: ${unused.map((s) => `${s.title} ${s.text}`).join('; ')}`);
+  const changed = applied.filter((d) => d.scheme.feetChanged > 0);
+  const feet = changed.reduce((n, d) => n + d.scheme.feetChanged, 0);
+  const fromBooks = BOOK_SCHEMES.filter((s) => s.source.startsWith('词谱')).length;
+  return `rhyme schemes: ${BOOK_SCHEMES.length} (${fromBooks} of the books); changed ${changed.length} bodies, ${feet} feet (${changed.map((d) => d.body.title).join(', ')})`;
+}
+
 function main() {
   const tonesDir = option('--tones', REPO_DATA);
   const outDir = option('--out', REPO_DATA);
@@ -107,10 +121,10 @@ function main() {
   const firstPass = derive(attested.filter(([, ps]) => ps.length >= WELL_ATTESTED));
   book.setUsualTones(learnUsualTones(firstPass.flatMap(([, ds]) => ds.map((d) => ({ rules: d.rules, poems: d.poemChars }))), book));
   const tunes = derive(attested);
-  const { tunes: kept, filed } = fileShapesUnderTheirTunes(withoutDamagedCopies(tunes), COMMON);
+  const { tunes: kept, filed } = fileShapesUnderTheirTunes(withoutRhymelessShapesOfOtherTunes(withoutDamagedCopies(tunes)), COMMON);
   const derived = kept.flatMap(([, ds]) => ds);
   const bodies = derived.map((d) => d.body);
-  bodies.push(...ADDED_BODIES);
+  bodies.push(...ADDED_BODIES, ...examplesForms(book));
   checkMends(bodies);
   const titles = [...new Set(bodies.map((b) => b.title))];
   fs.mkdirSync(outDir, { recursive: true });
@@ -118,6 +132,7 @@ function main() {
   writeLines(path.join(outDir, 'cinames.json'), 'names', buildNameEntries(titles, poems, filed).map(withTraditionalSpellings));
   console.log(`${bodies.length} bodies of ${titles.length} tunes from ${training.length} poems`);
   console.log(`filed under their tunes: ${filed.map(([t, tune]) => `${t} (${tune})`).join(', ')}`);
+  console.log(schemeAudit(derived));
   console.log(`positions fixed: ${fixedShares(derived)}; usual tones of ${book.usual.size} characters with both`);
 }
 

@@ -567,6 +567,29 @@ describe('the interface as poets use it', () => {
     })
   })
 
+  test('诗律校验 names every rhyme with its book, the 拗救 it accepts and the couplets that break 粘', async (t) => {
+    const page = await open(t, 'shi', realServer.base)
+    await page.getByTestId('text').fill(chunwang)
+    await page.getByTestId('submit').click()
+    await page.getByTestId('shi-verdict').getByText('合律', { exact: true }).waitFor()
+    assert.deepEqual(await page.getByTestId('shi-rhyme').allInnerTexts(), Array(4).fill('平水韵 十二侵'))
+
+    // 衰 (四支) rhymes with 回 and 来 (十灰) only as neighbours; 笑问客从何处来 rescues its own 孤平.
+    await page.getByTestId('text').fill('少小离家老大回，乡音无改鬓毛衰。儿童相见不相识，笑问客从何处来。')
+    await page.getByTestId('submit').click()
+    await page.getByTestId('shi-verdict').getByText('合律，另有 1 处须留意').waitFor()
+    await page.getByTestId('shi-result').getByText('孤平自救', { exact: true }).waitFor()
+    await page.getByTestId('shi-result').getByText('邻韵：衰 四支，回、来 十灰').waitFor()
+    await page.getByTestId('shi-rhyme').getByText('平水韵 四支').waitFor()
+    assert.deepEqual(await page.getByTestId('shi-rhyme').allInnerTexts(), ['平水韵 十灰', '平水韵 四支', '平水韵 十灰'])
+
+    // 春晓's second couplet starts again as the first did.
+    await page.getByTestId('text').fill('春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。')
+    await page.getByTestId('submit').click()
+    await page.getByTestId('shi-couplet-fault').getByText('失粘').waitFor()
+    assert.equal(await page.getByTestId('shi-couplet-fault').getAttribute('title'), '第3、4句失粘（第二字与第2句平仄相反）')
+  })
+
   test('every view, at both sizes, for the eye', async (t) => {
     const views = ['ci', 'match', 'find', 'shi', 'yun', 'pu']
     await eachSize(t, 'ci', async (page, size) => {

@@ -53,6 +53,14 @@ function isDamaged(text) {
   return false;
 }
 
+// Misprints of the corpus text that change a tone, mended before use:
+// [author, as printed, as written]. 姜夔's level-rhymed 满江红 has 千顷翠澜.
+const TEXT_MISPRINTS = [['姜夔', '千倾翠澜', '千顷翠澜']];
+
+function mendedText(author, text) {
+  return TEXT_MISPRINTS.reduce((t, [who, printed, written]) => (who === author ? t.replace(printed, written) : t), text);
+}
+
 function loadPoems() {
   const raw = [];
   for (const f of corpusFiles()) raw.push(...JSON.parse(fs.readFileSync(path.join(SONGCI_DIR, f), 'utf8')));
@@ -61,7 +69,7 @@ function loadPoems() {
   const nameLists = raw.map((p) => readNames(p.rhythmic));
   const titleOf = titleResolver(nameLists);
   const poems = raw.map((p, id) => {
-    const text = p.paragraphs.join('').replace(/（[^）]*）/g, '');
+    const text = mendedText(p.author, p.paragraphs.join('').replace(/（[^）]*）/g, ''));
     const sentences = splitSentences(text);
     return {
       id,

@@ -1,11 +1,13 @@
 'use strict';
 // Bodies of a tune from its poems: poems of one length form a body; a
 // sentence-length signature used by enough of them gets a body of its own.
-const { deriveRules, credit, checkVote, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
-const { deriveRhymes, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
+const { deriveRules, credit, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
+const { deriveRhymes, rhymeToneOf, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
 const { subtitle, stanzaBreak } = require('./caption');
 const { sentenceTips } = require('./tips');
 const { admittingTones, unrhymedFeet } = require('./canonical');
+const { schemeOf, rhymesOfScheme, disagreements } = require('./schemes');
+const { splitSentences } = require('./corpus');
 
 // A signature gets a body of its own when at least this share of the poems
 // of its length use it (and at least MIN_POEMS_FOR_STATISTICS poems).
@@ -152,13 +154,46 @@ function yunGroupsOf(rhymes, p) {
 }
 
 // A canonical poem belongs to a body of its length whose sentences line up
-// with its own and whose closing rhyme has the tone of its own (姜夔's
-// level-rhymed 满江红 is no example of the oblique-rhymed body).
+// with its own and whose feet it mostly rhymes in their tone (姜夔's
+// level-rhymed 满江红, closing on 间 of both tones, is no example of the
+// oblique-rhymed body). Feet where the rhyme changes, and characters of
+// both tones, say nothing.
+const FOOT_TONE = { [YUN.PING]: 'level', [YUN.ZE]: 'oblique', [YUN.RU]: 'oblique' };
+
 function isCanonicalOf(poem, signature, codes, book) {
   if (poem.chars.length !== signature.reduce((a, b) => a + b, 0) || !compatible(poem.signature, signature)) return false;
-  const closing = checkVote(poem.chars[poem.chars.length - 1], book);
-  const level = codes[codes.length - 1] === YUN.PING;
-  return closing === 'either' || (closing === 'level') === level;
+  let pos = 0;
+  const ends = signature.map((n) => poem.chars[(pos += n) - 1]);
+  const judged = codes.map((c, k) => [FOOT_TONE[c], rhymeToneOf(ends[k], book)]).filter(([want, has]) => want && has);
+  return 2 * judged.filter(([want, has]) => want !== has).length <= judged.length;
+}
+
+// The rhymes of a body after the tune books' scheme of its shape; a scheme
+// its own poems do not bear out stops the generator.
+function bookRhymes(title, scheme, poemChars, book, repeats) {
+  const against = disagreements(scheme, poemChars, book);
+  if (against.length) throw new Error(`rhyme scheme of ${title} (${scheme.source}): ${against.join('; ')}`);
+  return rhymesOfScheme(scheme, repeats);
+}
+
+// A foot of the books' scheme demands the tone of its rhyme: a level rhyme
+// a level character, an oblique or entering one an oblique character.
+function withFeetOfTheirTone(rules, groups) {
+  const out = rules.map((sentence) => sentence.slice());
+  for (const g of groups) {
+    g.feet.forEach((k, i) => {
+      out[k][out[k].length - 1] = g.codes[i] === YUN.PING ? RULE.PING : RULE.ZE;
+    });
+  }
+  return out;
+}
+
+// Sentences whose rhyme the scheme changed: a foot added or taken away, or
+// its tone (level, oblique, entering) changed.
+const plainTone = (c) => c === YUN.PING || c === YUN.ZE || c === YUN.RU;
+
+function changedFeet(derived, mended) {
+  return derived.filter((c, k) => (c === YUN.NONE) !== (mended[k] === YUN.NONE) || (plainTone(c) && plainTone(mended[k]) && c !== mended[k])).length;
 }
 
 // canon: the canonical poems of the tune, which the body admits when they
@@ -171,11 +206,17 @@ function buildBody(title, draft, book, mend, established, canon) {
   const notFeet = mend.notFeet || [];
   const derivedRhymes = rhymesOf(notFeet);
   const own = canon.filter((p) => isCanonicalOf(p, signature, derivedRhymes.codes, book));
-  const rules = admittingTones(deriveRules(signature, versesOf(draft.poems), book), own, book);
   const unrhymed = unrhymedFeet(signature, derivedRhymes.groups, own, book);
-  const rhymes = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
+  const found = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
+  const scheme = schemeOf(title, signature, derivedRhymes.codes[signature.length - 1]);
+  const rhymes = scheme ? bookRhymes(title, scheme, poemChars, book, derivedRhymes.repeats) : found;
+  const derivedRules = deriveRules(signature, versesOf(draft.poems), book);
+  const rules = admittingTones(scheme ? withFeetOfTheirTone(derivedRules, rhymes.groups) : derivedRules, own, book);
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
-  const example = exampleOf(draft, rules.flat(), book);
+  // The books' own example of the shape, when the canonical table has it,
+  // is the body's example: its rhymes are the ones the books print.
+  const canonExample = own.find((p) => sigKey(p.signature) === sigKey(signature));
+  const example = canonExample ? { author: canonExample.author, sentences: sentencesAs({ sentences: splitSentences(canonExample.text) }, signature) } : exampleOf(draft, rules.flat(), book);
   const tips = sentenceTips(signature, poemChars, rules, rhymes);
   return {
     body: {
@@ -196,15 +237,36 @@ function buildBody(title, draft, book, mend, established, canon) {
     poemChars,
     rules: rules.flat(),
     codes: rhymes.codes,
+    scheme: scheme && { key: scheme.key, feetChanged: changedFeet(found.codes, rhymes.codes) },
     famous: draft.poems.some((p) => p.famous),
     count,
   };
 }
 
+// The tune books keep the level-rhymed and the oblique-rhymed forms of one
+// shape apart (柳梢青, 撼庭竹): the poems of a length rhyming in the tone
+// that fewer of them use form bodies of their own when two poems or more
+// attest it, or when the length has only two poems (王诜's and 黄庭坚's
+// 撼庭竹); a single one beside several others stays with them, which keeps
+// a form of two poems whole (苏轼's 夜行船 of 98). A poem closing on a
+// character of both tones goes with the most.
+const OWN_RHYME_TONE = 2;
+
+function byRhymeTone(group, book) {
+  // A ci always ends on a rhyme: its closing character gives the tone.
+  const tones = group.map((p) => rhymeToneOf(charsOf(p)[p.count - 1], book));
+  const count = (t) => tones.filter((x) => x === t).length;
+  const most = count('oblique') > count('level') ? 'oblique' : 'level';
+  const fewer = most === 'level' ? 'oblique' : 'level';
+  const apart = count(fewer) >= OWN_RHYME_TONE || (count(fewer) > 0 && group.length <= OWN_RHYME_TONE);
+  if (!apart) return [group];
+  return [group.filter((_, i) => tones[i] !== fewer), group.filter((_, i) => tones[i] === fewer)];
+}
+
 // Every body of one tune, the most attested first (a famous poem's body
 // first among equals). A mend applies to the first body of its length.
 function deriveTune(title, poems, book, mends, canon = []) {
-  const drafts = keptLengths(poems).flatMap(([, group]) => bodiesOfLength(group, book));
+  const drafts = keptLengths(poems).flatMap(([, group]) => byRhymeTone(group, book).flatMap((g) => bodiesOfLength(g, book)));
   const mended = new Set();
   const build = (d, established) => {
     const count = d.signature.reduce((a, b) => a + b, 0);
@@ -309,4 +371,18 @@ function withoutDamagedCopies(tunes) {
   });
 }
 
-module.exports = { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies };
+// A body whose poems rhyme nowhere but at the close, with the sentence
+// lengths of another tune's established body, is that tune's poem misfiled
+// with its rhymes unread (周紫芝's 减字木兰花 of 48 characters has 摊破浣溪沙's
+// 7-7-7-3 twice): it is dropped.
+function withoutRhymelessShapesOfOtherTunes(tunes) {
+  const shapes = new Map();
+  for (const [title, derived] of tunes) {
+    for (const d of derived) if (d.poems >= MIN_POEMS_FOR_STATISTICS) shapes.set(sigKey(d.signature), [...(shapes.get(sigKey(d.signature)) || []), title]);
+  }
+  const rhymeless = (d) => d.codes.filter((c) => c !== YUN.NONE).length <= 1;
+  const otherShape = (title, d) => (shapes.get(sigKey(d.signature)) || []).some((t) => t !== title);
+  return tunes.map(([title, derived]) => [title, derived.filter((d) => !(rhymeless(d) && otherShape(title, d)))]);
+}
+
+module.exports = { deriveTune, fileShapesUnderTheirTunes, withoutDamagedCopies, withoutRhymelessShapesOfOtherTunes };

@@ -6,8 +6,9 @@ const { COMMON_TITLES, isHan } = require('./engine-lists');
 // The common tunes, which the tune finder may list first.
 const COMMON = new Set(COMMON_TITLES);
 
-// Well-known other names of the common tunes (the first is the one shown
-// as the tune's other name when the corpus offers none more used).
+// Well-known other names of the common tunes and a few others (the first
+// is the one shown as the tune's other name when the corpus offers none
+// more used).
 const KNOWN_OTHER_NAMES = {
   江城子: ['江神子', '村意远'],
   // The corpus writes 水调歌・水调 for poems of 水调歌头's 95 characters.
@@ -77,6 +78,8 @@ const KNOWN_OTHER_NAMES = {
   浪淘沙: ['卖花声', '过龙门', '浪淘沙令'],
   忆王孙: ['豆叶黄', '阑干万里心', '怨王孙', '画娥眉', '独脚令'],
   风流子: ['内家娇'],
+  // 折丹桂 of 50 characters stays a tune of its own; of 56 it is 步蟾宫.
+  步蟾宫: ['折丹桂', '钓台词'],
 };
 
 // The corpus's mark of a poem whose tune name is lost.
@@ -103,6 +106,14 @@ const SHORTENED = new Map([
   ['大', '大酺'],
   ['双', '双鸂鶒'],
   ['凌', '凌歊'],
+]);
+
+// Misprinted titles of the corpus, each the tune of the title it misprints
+// (李持正's 人月园 is 人月圆, 刘辰翁's 归朝歌 归朝欢): the misprint stays an
+// other name of the tune, as a poet may find it printed.
+const MISPRINTED_TITLES = new Map([
+  ['人月园', '人月圆'],
+  ['归朝歌', '归朝欢'],
 ]);
 
 const isPlainName = (name) => name !== '' && [...name].every(isHan);
@@ -148,7 +159,8 @@ function titleResolver(nameLists) {
   }
   return (parts) => {
     if (!parts.length) return UNKNOWN_TUNE;
-    const tune = parts[parts.length - 1];
+    const printed = parts[parts.length - 1];
+    const tune = MISPRINTED_TITLES.get(printed) || printed;
     return spellingOf.get(tune) || tune;
   };
 }

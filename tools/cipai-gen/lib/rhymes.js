@@ -43,6 +43,13 @@ function rhymesWith(a, b, strictTone) {
   return !strictTone || toneAgrees(a.tone, b.tone);
 }
 
+// The rhyme tone of a character: 'level' or 'oblique' (entering included);
+// null for a character of both tones or none.
+function rhymeToneOf(ch, book) {
+  const { tone } = endInfo(ch, book);
+  return tone === 'level' ? 'level' : obliqueSide(tone) ? 'oblique' : null;
+}
+
 // Whether two characters rhyme: a part of 词林正韵 or a group of 平水韵 in common.
 const rhymeTogether = (a, b, book) => rhymesWith(endInfo(a, book), endInfo(b, book), false);
 
@@ -209,4 +216,4 @@ function needsGroups(rhymes) {
   return new Set(rhymes.groups[0].codes).size > 1;
 }
 
-module.exports = { YUN, FEW_POEMS, deriveRhymes, footOffsets, rhymeTogether, groupLabel, needsGroups };
+module.exports = { YUN, FEW_POEMS, deriveRhymes, rhymeToneOf, endInfo, footCodes, rhymesWith, footOffsets, rhymeTogether, groupLabel, needsGroups };

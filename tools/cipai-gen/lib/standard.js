@@ -3,6 +3,12 @@
 // that no Song poem of the corpus uses, and mends of derived principal bodies
 // that disagree with the standard pattern.
 
+const { splitSentences } = require('./corpus');
+const { deriveRules } = require('./rules');
+const { parseScheme, rhymesOfScheme } = require('./schemes');
+const { subtitle, stanzaBreak } = require('./caption');
+const { YUN } = require('./rhymes');
+
 // Rule strings use the tune books' signs; a trailing code after "|" is the
 // sentence's rhyme type (2 平韵, 1 仄韵, 4 入韵, 7 换韵, 6 叠韵).
 const SIGN = { '●': 1, '○': 2, '◎': 3, '⊙': 4 };
@@ -185,6 +191,46 @@ const ADDED_BODIES = [
   }),
 ];
 
+// Forms the tune books print after one poem that the corpus lacks or holds
+// only in its held-out tenth: the example's text and the book's rhyme
+// scheme (as in schemes.js). Its tones are the example's, free where a
+// regular line is free by convention, as for a body of one poem.
+const EXAMPLE_FORMS = [
+  { title: '南浦', author: '张炎', scheme: '5 3 6仄 5 3 6仄 4 7仄 7 6仄 6 5 4仄 5 3 6仄 4仄 7仄 7 6仄',
+    text: '波暖绿粼粼，燕飞来、好是苏堤才晓。鱼没浪痕圆，流红去、翻笑东风难扫。荒桥断浦，柳阴撑出扁舟小。回首池塘青欲遍，绝似梦中芳草。和云流出空山，甚年年净洗，花香不了。新渌乍生时，孤村路、犹忆那回曾到。馀情渺渺。茂林觞咏如今悄。前度刘郎归去后，溪上碧桃多少。' },
+  { title: '双双燕', author: '史达祖', scheme: '4 5 4仄 4 6仄 6仄 3 4仄 6 6仄 2仄 4仄 5 4仄 4 6仄 6仄 3 4仄 6 6仄',
+    text: '过春社了，度帘幕中间，去年尘冷。差池欲住，试入旧巢相并。还相雕梁藻井。又软语、商量不定。飘然快拂花梢，翠尾分开红影。芳径。芹泥雨润。爱贴地争飞，竞夸轻俊。红楼归晚，看足柳昏花暝。应自栖香正稳。便忘了、天涯芳信。愁损翠黛双蛾，日日画阑独凭。' },
+  { title: '唐多令', author: '吴文英', scheme: '5平 5平 3 5平 7 3 3平 5平 5平 3 4平 7 3 3平',
+    text: '何处合成愁。离人心上秋。纵芭蕉、不雨也飕飕。都道晚凉天气好，有明月、怕登楼。年事梦中休。花空烟水流。燕辞归、客尚淹留。垂柳不萦裙带住，漫长是、系行舟。' },
+  { title: '千秋岁', author: '晁补之', scheme: '4 5入 3 3入 5 5入 3 7入 5 5入 3 3入 5 5入 3 7入',
+    text: '玉京仙侣，同受琅函结。风雨隔，尘埃绝。霞觞翻手破，阆苑花前别。鹏翼敛，人间泛梗无由歇。岂忆山中酒，还共溪边月。愁闷火，时间灭。何妨心似水，莫遣头如雪。春近也，江南雁识归时节。' },
+];
+
+function bodyOfExample({ title, author, scheme, text }, book) {
+  const sentences = splitSentences(text);
+  const signature = sentences.map((s) => s.chars.length);
+  const parsed = parseScheme(scheme);
+  if (parsed.map((s) => s.num).join(',') !== signature.join(',')) throw new Error(`${title} (${author}): the scheme does not fit the text`);
+  const rules = deriveRules(signature, [{ chars: sentences.flatMap((s) => s.chars), author }], book);
+  const { codes, groups } = rhymesOfScheme({ sentences: parsed }, signature.map(() => false));
+  if (groups.length > 1) throw new Error(`${title} (${author}): one rhyme only`);
+  return {
+    title,
+    subtitle: subtitle(signature, codes, groups, stanzaBreak(signature, codes, groups)),
+    author,
+    sentenceNum: signature.length,
+    sentences: sentences.map((s, k) => ({
+      num: s.chars.length,
+      text: s.chars.join('') + s.mark,
+      rule: codes[k] === YUN.NONE ? rules[k] : [...rules[k], codes[k]],
+      tip: '',
+    })),
+    yunGroups: [],
+  };
+}
+
+const examplesForms = (book) => EXAMPLE_FORMS.map((form) => bodyOfExample(form, book));
+
 // Mends of derived principal bodies, each found by comparing the body with
 // the tune books: the tune, the body's character count, and what to mend:
 // "stanza", the number of sentences of the first stanza where the two
@@ -206,4 +252,4 @@ const MENDS = [
   { title: '解语花', count: 100, notFeet: [22] },
 ];
 
-module.exports = { ADDED_BODIES, MENDS, parseRule };
+module.exports = { ADDED_BODIES, MENDS, parseRule, examplesForms };
