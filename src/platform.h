@@ -20,9 +20,18 @@ std::string ProgramPathUtf8();
 // True when the path names an existing entry that is not a folder.
 bool FileExistsUtf8(const std::string& path);
 
-// Appends the bytes of the file to out. False when the path names no
-// readable regular file; a read error keeps what was read so far.
-bool ReadFileUtf8(const std::string& path, std::string& out);
+// How a read of a whole file ended.
+enum class FileRead { ok, unreadable, tooLarge };
+
+// Appends the bytes of the file to out when it holds at most maxBytes.
+// unreadable when the path names no readable regular file; tooLarge when the
+// file is found larger, before or while it is read, and out is left as it
+// was. A read error keeps what was read so far.
+FileRead ReadFileUtf8(const std::string& path, std::string& out, std::uint64_t maxBytes);
+
+inline bool ReadFileUtf8(const std::string& path, std::string& out) {
+    return ReadFileUtf8(path, out, UINT64_MAX) == FileRead::ok;
+}
 
 // Appends the bytes of the file at path to out when what was opened is a
 // file on disk lying inside folder, every link of both followed. The test is

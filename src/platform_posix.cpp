@@ -1,5 +1,6 @@
 // The platform layer on Linux and other POSIX systems.
 #include "platform.h"
+#include "platform_read.h"
 
 #include <arpa/inet.h>
 #include <errno.h>
@@ -105,19 +106,17 @@ bool FileExistsUtf8(const std::string& path) {
     return UsablePath(path) && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool ReadFileUtf8(const std::string& path, std::string& out) {
+FileRead ReadFileUtf8(const std::string& path, std::string& out, std::uint64_t maxBytes) {
     // Only regular files: a pipe or a device under the web root would block
     // or never end.
     struct stat st;
-    if (!UsablePath(path) || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!UsablePath(path) || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileRead::unreadable;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return FileRead::tooLarge;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.reserve(out.size() + static_cast<std::size_t>(st.st_size));
-    std::vector<char> chunk(65536);
-    std::size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) out.append(chunk.data(), n);
+    if (!f) return FileRead::unreadable;
+    const FileRead read = AppendUpTo(f, out, maxBytes, static_cast<std::uint64_t>(st.st_size));
     std::fclose(f);
-    return true;
+    return read;
 }
 
 bool ReadFileWithinUtf8(const std::string& path, const std::string& folder, std::string& out) {

@@ -2,6 +2,7 @@
 // Text is UTF-8 above this layer; it becomes UTF-16 only at the calls into
 // the system.
 #include "platform.h"
+#include "platform_read.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -205,21 +206,23 @@ bool FileExistsUtf8(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ReadFileUtf8(const std::string& path, std::string& out) {
+FileRead ReadFileUtf8(const std::string& path, std::string& out, std::uint64_t maxBytes) {
     const std::wstring wide = Wide(path);
-    if (!UsablePath(wide)) return false;
+    if (!UsablePath(wide)) return FileRead::unreadable;
     std::FILE* f = _wfopen(wide.c_str(), L"rb");
-    if (!f) return false;
+    if (!f) return FileRead::unreadable;
     // Only files on disk: a name such as CON or COM1 opens a device in any
     // folder, and reading the console would stop the program for good.
     const bool onDisk = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)))) == FILE_TYPE_DISK;
-    if (onDisk) {
-        std::vector<char> chunk(65536);
-        std::size_t n;
-        while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) out.append(chunk.data(), n);
+    const long long size = onDisk ? _filelengthi64(_fileno(f)) : -1;
+    FileRead read = FileRead::unreadable;
+    if (size >= 0) {
+        read = static_cast<std::uint64_t>(size) > maxBytes
+                   ? FileRead::tooLarge
+                   : AppendUpTo(f, out, maxBytes, static_cast<std::uint64_t>(size));
     }
     std::fclose(f);
-    return onDisk;
+    return read;
 }
 
 bool ReadFileWithinUtf8(const std::string& path, const std::string& folder, std::string& out) {

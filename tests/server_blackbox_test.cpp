@@ -82,6 +82,26 @@ TEST(StartUp, ConsoleWithoutDataOrInterfaceInLanMode) {
                                        std::to_string(s.port()) + "/\n[ok] 关闭本窗口即退出程序\n");
 }
 
+TEST(StartUp, DamagedFieldsAreNamedOnTheConsoleAndInThePing) {
+    // Rule codes written as strings: the data loads, and says what is wrong.
+    char pattern[] = "/tmp/qorv-damaged-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = fs::canonical(pattern);
+    fs::copy(kData, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "cipai.json") << R"({"bodies": [{"title": "十六字令", "sentences": [{"num": 2, "rule": ["2", "1"]}]}]})";
+    const std::string warning = dir.string() +
+                                "/cipai.json bodies[].sentences[].rule[] 有 2 处不是 0 到 8 之间的整数，已略过："
+                                "这些值所在的体校验不准";
+    {
+        Server s(kNoUi, {"0", dir.string(), kWebRoot, "--no-browser"});
+        const std::string& console = s.WaitForOutput("");
+        EXPECT_NE(console.find("[warn] " + warning + "\n[ok] "), std::string::npos) << console;
+        EXPECT_NE(BodyOf(Get(s.port(), "/api/ci/ping")).find(",\"warnings\":[\"" + warning + "\"]}}"),
+                  std::string::npos);
+    }
+    fs::remove_all(dir);
+}
+
 TEST(StartUp, WebRootWithIndexNeedsNoWarning) {
     Server s(kNoUi, {"0", kData, kWebRoot, "--no-browser"});
     EXPECT_EQ(s.WaitForOutput("").find("界面文件没找到"), std::string::npos);
