@@ -3,21 +3,27 @@
 // iteration): its time, and the process's resident memory right after it
 // (counter "resident_MiB", the largest seen). The load repeated within one
 // process is shown beside it, with the heap that the loaded tables hold
-// (counter "tables_MiB", glibc only).
+// (counter "tables_MiB", glibc only). Last, the bundled data with every row
+// of hanzifj.json under one character head, which the loader groups in one
+// pass: about as fast as the bundled data itself.
 #include "ci_engine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -31,12 +37,12 @@ double heapInUseBytes() {
 }
 
 // The loader prints a line per load; keep it out of the benchmark's report.
-bool loadQuietly(ci::Engine& engine) {
+bool loadQuietly(ci::Engine& engine, const std::string& dir = QORV_DATA_DIR) {
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
     const int devNull = open("/dev/null", O_WRONLY);
     if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
-    const bool ok = engine.load(QORV_DATA_DIR);
+    const bool ok = engine.load(dir);
     std::fflush(stdout);
     if (saved >= 0) dup2(saved, STDOUT_FILENO);
     if (devNull >= 0) close(devNull);
@@ -108,5 +114,43 @@ void BM_LoadBundledData(benchmark::State& state) {
     state.counters["tables_MiB"] = held / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LoadBundledData)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A copy of the bundled data whose hanzifj.json rows all share one head.
+class OneHeadFolder {
+public:
+    OneHeadFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qorv-onehead-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        path_ = pattern;
+        for (const auto& entry : std::filesystem::directory_iterator(QORV_DATA_DIR)) {
+            std::filesystem::copy_file(entry.path(), std::filesystem::path(path_) / entry.path().filename());
+        }
+        std::stringstream read;
+        read << std::ifstream(std::filesystem::path(path_) / "hanzifj.json").rdbuf();
+        const std::string text = read.str();
+        const std::regex zitouId("\"zitouId\":[0-9]+");
+        for (std::sregex_iterator i(text.begin(), text.end(), zitouId), end; i != end; ++i) ++rows_;
+        std::ofstream(std::filesystem::path(path_) / "hanzifj.json") << std::regex_replace(text, zitouId, "\"zitouId\":1");
+    }
+    ~OneHeadFolder() {
+        if (!path_.empty()) std::filesystem::remove_all(path_);
+    }
+    const std::string& path() const { return path_; }
+    int rows() const { return rows_; }
+
+private:
+    std::string path_;
+    int rows_ = 0;
+};
+
+void BM_LoadOneHeadForAllRows(benchmark::State& state) {
+    const OneHeadFolder folder;
+    for (auto _ : state) {
+        ci::Engine engine;
+        if (!loadQuietly(engine, folder.path())) state.SkipWithError("the data did not load");
+    }
+    state.counters["rows_of_one_head"] = folder.rows();
+}
+BENCHMARK(BM_LoadOneHeadForAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

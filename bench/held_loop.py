@@ -35,8 +35,8 @@ def raise_descriptor_limit():
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
 
 
-def start_server(data, web_root):
-    proc = subprocess.Popen([os.path.join(ROOT, "build/qorv-server"), "0", data, web_root, "--no-browser"],
+def start_server(data, web_root, program=os.path.join(ROOT, "build/qorv-server")):
+    proc = subprocess.Popen([program, "0", data, web_root, "--no-browser"],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     for raw in proc.stdout:
         m = re.search(rb"127\.0\.0\.1:(\d+)/", raw)
@@ -58,19 +58,25 @@ def open_idle(port, count):
     return sockets
 
 
-def ping_ms(port, cap):
-    started = time.time()
+def exchange(port, payload, timeout=30.0):
+    """The whole reply to payload, b"" when none came."""
+    reply = b""
     try:
-        with socket.create_connection(("127.0.0.1", port), timeout=cap) as s:
-            s.sendall(b"GET /api/ci/ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
-            reply = b""
+        with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
+            s.sendall(payload)
             while True:
                 chunk = s.recv(65536)
                 if not chunk:
                     break
                 reply += chunk
     except OSError:
-        return None
+        pass
+    return reply
+
+
+def ping_ms(port, cap):
+    started = time.time()
+    reply = exchange(port, b"GET /api/ci/ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", cap)
     if b'"engine"' not in reply:
         return None
     return (time.time() - started) * 1000

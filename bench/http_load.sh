@@ -13,6 +13,7 @@
 # of each round.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/start_program.sh
 
 secs=${1:-10}
 data=${2:-}
@@ -49,14 +50,7 @@ trap cleanup EXIT
 mkdir "$work/web"
 head -c 16384 /dev/zero | tr '\0' 'x' >"$work/web/index.html"
 
-build/qorv-server 0 "$data" "$work/web" --no-browser >"$work/console" &
-pid=$!
-for _ in $(seq 100); do
-  grep -q "关闭本窗口即退出程序" "$work/console" && break
-  sleep 0.1
-done
-port=$(sed -n 's|.*服务已启动：http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/console" | head -1)
-[[ -n $port ]] || { echo "the program did not start:" >&2; cat "$work/console" >&2; exit 1; }
+start_program build/qorv-server "$data" "$work/web" "$work/console"
 
 build/bench/http_ref_server 0 >"$work/ref_console" &
 ref_pid=$!

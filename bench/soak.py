@@ -194,13 +194,13 @@ def soak(port, proc, total, rng):
 
 
 def large_finds(port, proc, rng):
-    """Tune-finder requests of 256 KiB (one-character lines), the largest
+    """Tune-finder requests of 64 KiB (one-character lines), the largest
     body the program takes; its memory must come back near where it was."""
     with open(os.path.join(ROOT, "tests/fixtures/poems/sample.json"), encoding="utf-8") as f:
         chars = sorted({c for p in json.load(f)["shi"] for c in p["text"] if "\u4e00" <= c <= "\u9fff"})
     lines = []
     size = len('{"text":""}')
-    while size + 5 <= 256 * 1024:
+    while size + 5 <= 64 * 1024:
         lines.append(rng.choice(chars))
         size += 5  # three bytes of the character, the two of "\n" in JSON
     body = json.dumps({"text": "\n".join(lines)}, ensure_ascii=False).encode("utf-8")

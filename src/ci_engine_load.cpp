@@ -1,14 +1,14 @@
 // Loading the data folder: eleven JSON files, four of them required. Values
-// of an unexpected JSON type read as missing (empty text, 0, no elements), so
-// odd data never stops the load and nothing here throws.
+// of an unexpected JSON type read as missing (empty text, 0, no elements) and
+// are named in the warnings, so odd data never stops the load; nothing here
+// throws, not even out of memory.
 #include <cstdio>
-#include <cstring>
-#include <limits>
-
-#include <json/json.h>
+#include <utility>
 
 #include "ci_engine.h"
 #include "ci_engine_codes.h"
+#include "ci_engine_datafile.h"
+#include "ci_engine_fields.h"
 #include "ci_engine_lookup.h"
 #include "platform.h"
 
@@ -74,118 +74,34 @@ const char* const kPsNames[106] = {
     "十一陌", "十二锡", "十三职", "十四缉", "十五合", "十六枼", "十七洽",
 };
 
-// The whole file by its UTF-8 path, through the platform layer, which turns
-// the path into the form the system takes.
-bool read_file_all(const std::string& path, std::string& out) { return ReadFileUtf8(path, out); }
-
-// jsoncpp's first error as one line: "Line 3, Column 5: Missing ',' ...".
-std::string firstParseError(const Json::Reader& reader) {
-    std::string text = reader.getFormattedErrorMessages();
-    if (text.compare(0, 2, "* ") == 0) text.erase(0, 2);
-    const std::size_t lineEnd = text.find('\n');
-    if (lineEnd == std::string::npos) return text;
-    std::string message = text.substr(lineEnd + 1);
-    message.erase(0, message.find_first_not_of(' '));
-    return text.substr(0, lineEnd) + ": " + message.substr(0, message.find('\n'));
-}
-
-// Parses the file into root; when it cannot be read or parsed, problem says
-// why. A leading UTF-8 byte-order mark, as some editors write, is skipped.
-bool read_json(const std::string& path, Json::Value& root, std::string& problem) {
-    std::string text;
-    if (!read_file_all(path, text)) {
-        problem = "无法读取（文件不存在或打不开）";
-        return false;
-    }
-    const std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    // The pointer form parses the text in place; the string form would first
-    // copy the whole file. The reader throws, instead of failing, on arrays
-    // and objects nested deeper than it goes: such a file does not parse.
-    try {
-        Json::Reader reader;
-        if (reader.parse(text.data() + start, text.data() + text.size(), root, true)) return true;
-        problem = "无法解析（" + firstParseError(reader) + "）";
-    } catch (const std::exception& e) {
-        problem = std::string("无法解析（") + e.what() + "）";
-    }
-    return false;
-}
-
-// ---- taking values by the kind the reader expects ----
-
-const Json::Value kMissing;
-
-const Json::Value& field(const Json::Value& record, const char* key) {
-    if (!record.isObject()) return kMissing;
-    const Json::Value* value = record.find(key, key + std::strlen(key));
-    return value ? *value : kMissing;
-}
-
-std::string takeText(const Json::Value& v) {
-    if (v.isString()) return v.asString();
-    if (v.isBool()) return v.asBool() ? "true" : "false";
-    return "";
-}
-
-std::int32_t takeInt(const Json::Value& v) {
-    switch (v.type()) {
-        case Json::intValue:
-        case Json::uintValue: return v.isInt() ? v.asInt() : 0;
-        case Json::realValue: {
-            const double d = v.asDouble();
-            const bool inRange = d >= std::numeric_limits<std::int32_t>::min() &&
-                                 d <= std::numeric_limits<std::int32_t>::max();
-            return inRange ? static_cast<std::int32_t>(d) : 0;
-        }
-        case Json::booleanValue: return v.asBool() ? 1 : 0;
-        default: return 0;
-    }
-}
-
-std::uint8_t takeLowByte(const Json::Value& v) { return static_cast<std::uint8_t>(takeInt(v)); }
-
-std::uint8_t takeFirstByte(const Json::Value& v) {
-    const std::string text = takeText(v);
-    return text.empty() ? 0 : static_cast<std::uint8_t>(text[0]);
-}
-
-// Elements of a JSON list, each taken by `take`; anything but a list has none.
-template <typename Take>
-auto takeList(const Json::Value& list, Take take) -> std::vector<decltype(take(list))> {
-    std::vector<decltype(take(list))> out;
-    if (list.isArray()) {
-        out.reserve(list.size());
-        for (const Json::Value& element : list) out.push_back(take(element));
-    }
-    return out;
-}
-
-// The "items" of a reading-chain file: a list in order, or an object's member
-// values in ascending byte order of their names.
-template <typename Row, typename Take>
-void appendItems(const Json::Value& items, std::vector<Row>& table, Take take) {
-    if (!items.isArray() && !items.isObject()) return;
-    table.reserve(table.size() + items.size());
-    for (const Json::Value& element : items) table.push_back(take(element));
-}
-
 // ---- records ----
 
-Sentence takeSentence(const Json::Value& v) {
+// The bounds of the numbers in the data: counts and positions, rule codes
+// (1 to 4 a position, then 0 to 8 the sentence's rhyme type), modern tones
+// (0 the neutral tone, 5 where a source writes it), shi pattern values (0
+// free, 1 oblique, 2 level), shi rhyme marks and sentence numbers.
+constexpr Range kCount{0, INT32_MAX};
+constexpr Range kRuleCode{0, 8};
+constexpr Range kModernTone{0, 5};
+constexpr Range kShiToneValue{0, 2};
+constexpr Range kShiRhymeMark{0, 2};
+constexpr Range kSentenceNumber{1, INT32_MAX};
+
+Sentence takeSentence(const Field& f) {
     Sentence s;
-    s.num = takeInt(field(v, "num"));
-    s.text = takeText(field(v, "text"));
-    s.tip = takeText(field(v, "tip"));
-    s.rule = takeList(field(v, "rule"), takeLowByte);
+    s.num = f["num"].integer(kCount);
+    s.text = f["text"].text();
+    s.tip = f["tip"].text();
+    s.rule = f["rule"].list([](const Field& code) { return code.lowByte(kRuleCode); });
     return s;
 }
 
-BodyYunGroup takeBodyYunGroup(const Json::Value& v) {
+BodyYunGroup takeBodyYunGroup(const Field& f) {
     BodyYunGroup g;
-    g.no = takeInt(field(v, "no"));
-    g.pian = takeInt(field(v, "pian"));
-    g.tone = takeText(field(v, "tone"));
-    g.feet = takeList(field(v, "feet"), takeInt);
+    g.no = f["no"].integer(kCount);
+    g.pian = f["pian"].integer(kCount);
+    g.tone = f["tone"].text();
+    g.feet = f["feet"].list([](const Field& foot) { return foot.integer(kSentenceNumber); });
     return g;
 }
 
@@ -196,109 +112,118 @@ std::int32_t characterCount(const std::vector<Sentence>& sentences) {
     return static_cast<std::int32_t>(sum);
 }
 
-Body takeBody(const Json::Value& v) {
+Body takeBody(const Field& f) {
     Body b;
-    b.title = takeText(field(v, "title"));
-    b.subtitle = takeText(field(v, "subtitle"));
-    b.author = takeText(field(v, "author"));
-    b.sentenceNum = takeInt(field(v, "sentenceNum"));
-    b.sentences = takeList(field(v, "sentences"), takeSentence);
+    b.title = f["title"].text();
+    b.subtitle = f["subtitle"].text();
+    b.author = f["author"].text();
+    b.sentenceNum = f["sentenceNum"].integer(kCount);
+    b.sentences = f["sentences"].records(takeSentence);
     b.number = characterCount(b.sentences);
-    b.yunGroups = takeList(field(v, "yunGroups"), takeBodyYunGroup);
+    b.yunGroups = f["yunGroups"].records(takeBodyYunGroup);
     return b;
 }
 
-NameAlias takeNameAlias(const Json::Value& v) {
-    return {takeText(field(v, "title")), takeText(field(v, "other"))};
-}
+NameAlias takeNameAlias(const Field& f) { return {f["title"].text(), f["other"].text()}; }
 
-NameEntry takeNameEntry(const Json::Value& v) {
+NameEntry takeNameEntry(const Field& f) {
     NameEntry n;
-    n.title = takeText(field(v, "title"));
-    n.other = takeText(field(v, "other"));
-    n.aliases = takeList(field(v, "aliases"), takeNameAlias);
+    n.title = f["title"].text();
+    n.other = f["other"].text();
+    n.aliases = f["aliases"].records(takeNameAlias);
     return n;
 }
 
-HanziEntry takeHanziEntry(const Json::Value& v) {
+HanziEntry takeHanziEntry(const Field& f) {
     HanziEntry h;
-    h.chr = takeText(field(v, "char"));
-    h.sound = takeText(field(v, "sound"));
-    h.level = takeLowByte(field(v, "level"));
+    h.chr = f["char"].text();
+    h.sound = f["sound"].text();
+    h.level = f["level"].lowByte(kModernTone);
     return h;
 }
 
-std::vector<YunGroup> takeCilinGroups(const Json::Value& list) {
+// The two character lists of a rhyme group; its name comes from its index.
+PingShuiGroup takeGroupLists(const Field& f) {
+    PingShuiGroup g;
+    g.simplified = f["simplified"].text();
+    g.traditional = f["traditional"].text();
+    return g;
+}
+
+std::vector<YunGroup> takeCilinGroups(const Field& list) {
+    std::vector<PingShuiGroup> lists = list.records(takeGroupLists);
+    if (lists.size() > kCilinGroupCount) lists.resize(kCilinGroupCount);
     std::vector<YunGroup> groups;
-    if (!list.isArray()) return groups;
-    for (Json::ArrayIndex i = 0; i < list.size() && i < static_cast<Json::ArrayIndex>(kCilinGroupCount); ++i) {
+    for (std::size_t i = 0; i < lists.size(); ++i) {
         YunGroup g;
-        g.simplified = takeText(field(list[i], "simplified"));
-        g.traditional = takeText(field(list[i], "traditional"));
+        g.simplified = std::move(lists[i].simplified);
+        g.traditional = std::move(lists[i].traditional);
         g.folder = yunLabels[i].folder;
         g.label = yunLabels[i].label;
         g.bu = cilinPartOf(static_cast<std::int32_t>(i));
         g.ru = cilinGroupIsEntering(static_cast<std::int32_t>(i));
-        groups.push_back(g);
+        groups.push_back(std::move(g));
     }
     return groups;
 }
 
-std::vector<PingShuiGroup> takePingShuiGroups(const Json::Value& list) {
-    std::vector<PingShuiGroup> groups;
-    if (!list.isArray()) return groups;
-    for (Json::ArrayIndex d = 0; d < list.size(); ++d) {
-        PingShuiGroup g;
-        g.simplified = takeText(field(list[d], "simplified"));
-        g.traditional = takeText(field(list[d], "traditional"));
-        g.name = d < 106 ? kPsNames[d] : "";
-        groups.push_back(g);
-    }
+std::vector<PingShuiGroup> takePingShuiGroups(const Field& list) {
+    std::vector<PingShuiGroup> groups = list.records(takeGroupLists);
+    for (std::size_t d = 0; d < groups.size() && d < 106; ++d) groups[d].name = kPsNames[d];
     return groups;
 }
 
-std::vector<std::int32_t> takePatternRow(const Json::Value& v) { return takeList(v, takeInt); }
-
-ShiFormat takeShiFormat(const Json::Value& v) {
-    ShiFormat f;
-    f.yan = takeInt(field(v, "yan"));
-    f.lines = takeInt(field(v, "lines"));
-    f.title = takeText(field(v, "title"));
-    f.pattern = takeList(field(v, "pattern"), takePatternRow);
-    f.yun = takeList(field(v, "yun"), takeInt);
-    return f;
+ShiFormat takeShiFormat(const Field& f) {
+    ShiFormat s;
+    s.yan = f["yan"].integer(kCount);
+    s.lines = f["lines"].integer(kCount);
+    s.title = f["title"].text();
+    s.pattern = f["pattern"].list([](const Field& row) {
+        return row.list([](const Field& value) { return value.integer(kShiToneValue); });
+    });
+    s.yun = f["yun"].list([](const Field& mark) { return mark.integer(kShiRhymeMark); });
+    return s;
 }
 
-Engine::FanJian takeFanJian(const Json::Value& v) {
-    return {takeText(field(v, "jianti")), takeText(field(v, "fanti"))};
-}
+Engine::FanJian takeFanJian(const Field& f) { return {f["jianti"].text(), f["fanti"].text()}; }
 
-Engine::FanQie takeFanQie(const Json::Value& v) {
+Engine::FanQie takeFanQie(const Field& f) {
     Engine::FanQie q;
-    q.id = takeInt(field(v, "id"));
-    q.fanqie = takeText(field(v, "fanqie"));
-    q.shengmu = takeText(field(v, "shengmu"));
-    q.yunmu = takeText(field(v, "yunmu"));
-    q.soundLevel = takeFirstByte(field(v, "soundLevel"));
-    q.she = takeText(field(v, "she"));
-    q.kaihe = takeFirstByte(field(v, "kaihe"));
-    q.level = takeFirstByte(field(v, "level"));
+    q.id = f["id"].integer();
+    q.fanqie = f["fanqie"].text();
+    q.shengmu = f["shengmu"].text();
+    q.yunmu = f["yunmu"].text();
+    q.soundLevel = f["soundLevel"].firstByte();
+    q.she = f["she"].text();
+    q.kaihe = f["kaihe"].firstByte();
+    q.level = f["level"].firstByte();
     return q;
 }
 
-Engine::FanToQie takeFanToQie(const Json::Value& v) {
-    return {takeText(field(v, "zitou")), takeInt(field(v, "fanqieId")), takeInt(field(v, "zitouId"))};
+Engine::FanToQie takeFanToQie(const Field& f) {
+    return {f["zitou"].text(), f["fanqieId"].integer(), f["zitouId"].integer()};
 }
 
-Engine::RenameMap takeRenameMap(const Json::Value& v) {
-    return {takeText(field(v, "chr")), takeText(field(v, "fanti"))};
-}
+Engine::RenameMap takeRenameMap(const Field& f) { return {f["chr"].text(), f["fanti"].text()}; }
 
-Engine::HanziFj takeHanziFj(const Json::Value& v) {
-    return {takeText(field(v, "char")), takeInt(field(v, "zitouId"))};
-}
+Engine::HanziFj takeHanziFj(const Field& f) { return {f["char"].text(), f["zitouId"].integer()}; }
 
 // ---- the folder ----
+
+// What will not work when a file is missing or damaged.
+struct Consequences {
+    const char* unread;   // the file could not be read
+    const char* damaged;  // some of its values are not what their fields expect
+};
+
+const char kNoData[] = "数据无法加载";
+const Consequences kCipai{kNoData, "这些值所在的体校验不准"};
+const Consequences kCinames{kNoData, "这些词牌名查不到"};
+const Consequences kHanzi{kNoData, "这些字的今音平仄不准"};
+const Consequences kCilin{kNoData, "词林正韵的查韵和押韵判断都不可靠"};
+const Consequences kShi{"律诗检查不可用", "律诗检查不可靠"};
+const Consequences kPingShui{"平水韵的查韵和押韵判断都不可靠", "平水韵的查韵和押韵判断都不可靠"};
+const Consequences kReadingChain{"中古音读音查不全", "中古音读音查不全"};
 
 struct DataFolder {
     Engine& engine;
@@ -311,49 +236,60 @@ struct DataFolder {
         engine.loadWarnings.push_back(pathOf(file) + " " + what + "：" + consequence);
     }
 
-    // Parses one file and hands its tree to build; the tree is released before
-    // the next file is read, so only one parsed file is held at a time. A file
-    // that cannot be read or parsed is named with the reason.
+    // Parses one file and hands its top level, as a record, to build, which
+    // replaces its table only once the table is complete; the document is
+    // released before the next file is read, so only one is held at a time.
+    // A file that cannot be read or parsed is named with the reason, and so
+    // is every field of it with values that are not what it expects. Running
+    // out of memory fails the file like a file that does not parse.
     template <typename Build>
-    bool withDocument(const char* file, const char* consequence, Build build) {
-        Json::Value doc;
-        std::string problem;
-        if (!read_json(pathOf(file), doc, problem)) {
-            warn(file, problem, consequence);
-            return false;
+    bool withDocument(const char* file, const Consequences& consequences, Build build) {
+        try {
+            DataFile data;
+            std::string problem;
+            if (!read_json(pathOf(file), data, problem)) {
+                warn(file, problem, consequences.unread);
+                return false;
+            }
+            FaultTally tally;
+            const Place top;
+            build(Field(data.doc, top, tally).record());
+            for (const std::string& line : tally.lines()) warn(file, line, consequences.damaged);
+            return true;
+        } catch (const std::bad_alloc&) {
+            warn(file, "内存不足，无法读取", consequences.unread);
+        } catch (const std::exception& e) {
+            warn(file, std::string("无法读取（") + e.what() + "）", consequences.unread);
         }
-        build(doc);
-        return true;
+        return false;
     }
 };
-
-const char kNoData[] = "数据无法加载";
 
 // The four tables that every check needs, each checked for a size it can
 // have once its file has loaded.
 bool loadRequired(Engine& e, DataFolder& folder) {
-    if (!folder.withDocument("cipai.json", kNoData, [&](const Json::Value& doc) {
-            e.bodies = takeList(field(doc, "bodies"), takeBody);
+    if (!folder.withDocument("cipai.json", kCipai, [&](const Field& doc) {
+            e.bodies = doc["bodies"].records(takeBody);
         }))
         return false;
     if (e.bodies.empty()) folder.warn("cipai.json", "中没有词牌的体", kNoData);
-    if (!folder.withDocument("cinames.json", kNoData, [&](const Json::Value& doc) {
-            e.names = takeList(field(doc, "names"), takeNameEntry);
+    if (!folder.withDocument("cinames.json", kCinames, [&](const Field& doc) {
+            e.names = doc["names"].records(takeNameEntry);
         }))
         return false;
     if (e.names.empty()) folder.warn("cinames.json", "中没有词牌名", "按词牌名查找和校验都找不到词牌");
-    if (!folder.withDocument("hanzi.json", kNoData, [&](const Json::Value& doc) {
-            e.hanzi = takeList(field(doc, "items"), takeHanziEntry);
+    if (!folder.withDocument("hanzi.json", kHanzi, [&](const Field& doc) {
+            e.hanzi = doc["items"].records(takeHanziEntry);
         }))
         return false;
     if (e.hanzi.empty()) folder.warn("hanzi.json", "中没有字的读音", "字的平仄多半查不到");
-    if (!folder.withDocument("yun_cilin.json", kNoData, [&](const Json::Value& doc) {
-            e.cilinGroups = takeCilinGroups(field(doc, "groups"));
+    if (!folder.withDocument("yun_cilin.json", kCilin, [&](const Field& doc) {
+            e.cilinGroups = takeCilinGroups(doc["groups"]);
         }))
         return false;
     if (e.cilinGroups.size() != kCilinGroupCount)
         folder.warn("yun_cilin.json", "有 " + std::to_string(e.cilinGroups.size()) + " 个韵部，应为 33 个",
-                    "词林正韵的查韵和押韵判断都不可靠");
+                    kCilin.damaged);
     return true;
 }
 
@@ -364,19 +300,17 @@ bool loadTables(Engine& e, const std::string& dir) {
     e.loadWarnings.clear();
     if (!loadRequired(e, folder)) return false;
 
-    const char kNoShi[] = "律诗检查不可用";
-    const bool shiLoaded = folder.withDocument("shi_formats.json", kNoShi, [&](const Json::Value& doc) {
-        e.shiFormats = takeList(field(doc, "formats"), takeShiFormat);
+    const bool shiLoaded = folder.withDocument("shi_formats.json", kShi, [&](const Field& doc) {
+        e.shiFormats = doc["formats"].records(takeShiFormat);
         std::printf("[engine] shi_formats: %zu formats\n", e.shiFormats.size());
     });
-    if (shiLoaded && e.shiFormats.empty()) folder.warn("shi_formats.json", "中没有律诗格式", kNoShi);
-    const char kNoPingShui[] = "平水韵的查韵和押韵判断都不可靠";
-    const bool pingShuiLoaded = folder.withDocument("yun_pingshui.json", kNoPingShui, [&](const Json::Value& doc) {
-        e.pingShuiGroups = takePingShuiGroups(field(doc, "groups"));
+    if (shiLoaded && e.shiFormats.empty()) folder.warn("shi_formats.json", "中没有律诗格式", kShi.unread);
+    const bool pingShuiLoaded = folder.withDocument("yun_pingshui.json", kPingShui, [&](const Field& doc) {
+        e.pingShuiGroups = takePingShuiGroups(doc["groups"]);
     });
     if (pingShuiLoaded && e.pingShuiGroups.size() < 106)
         folder.warn("yun_pingshui.json", "有 " + std::to_string(e.pingShuiGroups.size()) + " 个韵部，应为 106 个",
-                    kNoPingShui);
+                    kPingShui.damaged);
 
     e.fanJian.clear();
     e.fanQie.clear();
@@ -387,9 +321,7 @@ bool loadTables(Engine& e, const std::string& dir) {
     // the fallback readings, and a folder without it is sound.
     auto loadItems = [&](const char* file, auto& table, auto take) {
         if (!FileExistsUtf8(folder.pathOf(file))) return;
-        folder.withDocument(file, "中古音读音查不全", [&](const Json::Value& doc) {
-            appendItems(field(doc, "items"), table, take);
-        });
+        folder.withDocument(file, kReadingChain, [&](const Field& doc) { table = doc["items"].items(take); });
     };
     loadItems("fanjian.json", e.fanJian, takeFanJian);
     loadItems("fanqie.json", e.fanQie, takeFanQie);
@@ -403,8 +335,18 @@ bool loadTables(Engine& e, const std::string& dir) {
 }  // namespace
 
 bool Engine::load(const std::string& dir) {
-    const bool loaded = loadTables(*this, dir);
-    lookupIndex_ = LookupIndex::build(*this);
+    bool loaded = false;
+    try {
+        loaded = loadTables(*this, dir);
+    } catch (const std::exception&) {
+        // Out of memory even for a warning: the data did not load.
+    }
+    try {
+        lookupIndex_ = LookupIndex::build(*this);
+    } catch (const std::exception&) {
+        // Without the indexes every lookup scans its table: slower, same answers.
+        lookupIndex_.reset();
+    }
     return loaded;
 }
 

@@ -35,31 +35,38 @@ void addSpelling(ToneFlags& flags, std::uint8_t soundLevel) {
     (isLevelSpelling(soundLevel) ? flags.level : flags.oblique) = true;
 }
 
+// The tones of a character's spellings; has is set when it has any, a
+// dangling spelling id included.
+template <typename Chain>
+ToneFlags spellingFlags(const Chain& chain, const std::string& head, bool& has) {
+    ToneFlags flags;
+    chain.forEachSpelling(head, [&](std::int32_t id) {
+        has = true;
+        std::uint8_t soundLevel = 0;
+        if (chain.soundLevel(id, soundLevel)) addSpelling(flags, soundLevel);
+    });
+    return flags;
+}
+
+void addFlags(ToneFlags& to, const ToneFlags& from) {
+    to.level = to.level || from.level;
+    to.oblique = to.oblique || from.oblique;
+}
+
 // The reading chain, asked of a source that answers its "first row where"
 // and "every row where" questions: the tables themselves (TableChain) or
-// maps of them (MappedChain). Both answer alike, in the same orders.
+// maps of them (MappedChain). Both answer alike.
 template <typename Chain>
 ToneFlags readingChainFlags(const Chain& chain, const std::string& ch) {
     std::string c = ch;
     if (const std::string* renamed = chain.renamed(c)) c = *renamed;
     if (const std::string* traditional = chain.traditionalForm(c)) c = *traditional;
 
-    // The character's own spellings, when it has any, win over those of the
-    // other characters of its head.
-    ToneFlags own;
-    ToneFlags all;
+    // The character's own spellings, when it has any, win over those of all
+    // the characters of its head.
     bool hasOwnSpellings = false;
-    chain.forEachHead(c, [&](const std::string& head) {
-        const bool isOwn = head == c;
-        chain.forEachSpelling(head, [&](std::int32_t id) {
-            hasOwnSpellings = hasOwnSpellings || isOwn;
-            std::uint8_t soundLevel = 0;
-            if (!chain.soundLevel(id, soundLevel)) return;  // dangling spelling id
-            addSpelling(all, soundLevel);
-            if (isOwn) addSpelling(own, soundLevel);
-        });
-    });
-    return hasOwnSpellings ? own : all;
+    const ToneFlags own = spellingFlags(chain, c, hasOwnSpellings);
+    return hasOwnSpellings ? own : chain.headFlags(c);
 }
 
 template <typename Row, typename Key>
@@ -83,22 +90,17 @@ public:
         const auto* row = firstRow(e_.fanJian, [](const Engine::FanJian& r) -> const std::string& { return r.jianti; }, c);
         return row ? &row->fanti : nullptr;
     }
-    // The characters sharing c's head, each once, in table order; c alone
-    // when it has no head.
-    template <typename Visit>
-    void forEachHead(const std::string& c, Visit visit) const {
+    // The tones of the spellings of every character sharing c's head; of c
+    // alone when it has no head.
+    ToneFlags headFlags(const std::string& c) const {
+        bool has = false;
         const auto* own = firstRow(e_.hanziFj, [](const Engine::HanziFj& r) -> const std::string& { return r.chr; }, c);
-        if (!own) {
-            visit(c);
-            return;
-        }
-        std::vector<std::string> seen;
+        if (!own) return spellingFlags(*this, c, has);
+        ToneFlags all;
         for (const Engine::HanziFj& row : e_.hanziFj) {
-            if (row.zitouId == own->zitouId && std::find(seen.begin(), seen.end(), row.chr) == seen.end()) {
-                seen.push_back(row.chr);
-                visit(row.chr);
-            }
+            if (row.zitouId == own->zitouId) addFlags(all, spellingFlags(*this, row.chr, has));
         }
+        return all;
     }
     template <typename Visit>
     void forEachSpelling(const std::string& head, Visit visit) const {
@@ -127,25 +129,23 @@ public:
     explicit MappedChain(const Engine& e) {
         for (const auto& row : e.renameMap) renameOf_.emplace(row.chr, row.fanti);
         for (const auto& row : e.fanJian) traditionalOf_.emplace(row.jianti, row.fanti);
-        for (const auto& row : e.hanziFj) {
-            zitouIdOf_.emplace(row.chr, row.zitouId);
-            std::vector<std::string>& heads = headsOf_[row.zitouId];
-            if (std::find(heads.begin(), heads.end(), row.chr) == heads.end()) heads.push_back(row.chr);
-        }
         for (const auto& row : e.fanToQie) spellingsOf_[row.zitou].push_back(row.fanqieId);
         for (const auto& row : e.fanQie) soundLevelOf_.emplace(row.id, row.soundLevel);
+        // Each row adds its character's spellings to its head once, so that
+        // a head shared by many characters costs no more than its rows.
+        for (const auto& row : e.hanziFj) {
+            zitouIdOf_.emplace(row.chr, row.zitouId);
+            bool has = false;
+            addFlags(headFlagsOf_[row.zitouId], spellingFlags(*this, row.chr, has));
+        }
     }
 
     const std::string* renamed(const std::string& c) const { return valueOf(renameOf_, c); }
     const std::string* traditionalForm(const std::string& c) const { return valueOf(traditionalOf_, c); }
-    template <typename Visit>
-    void forEachHead(const std::string& c, Visit visit) const {
+    ToneFlags headFlags(const std::string& c) const {
+        bool has = false;
         const std::int32_t* zitouId = valueOf(zitouIdOf_, c);
-        if (!zitouId) {
-            visit(c);
-            return;
-        }
-        for (const std::string& head : *valueOf(headsOf_, *zitouId)) visit(head);
+        return zitouId ? *valueOf(headFlagsOf_, *zitouId) : spellingFlags(*this, c, has);
     }
     template <typename Visit>
     void forEachSpelling(const std::string& head, Visit visit) const {
@@ -169,7 +169,7 @@ private:
     std::unordered_map<std::string, std::string> renameOf_;
     std::unordered_map<std::string, std::string> traditionalOf_;
     std::unordered_map<std::string, std::int32_t> zitouIdOf_;
-    std::unordered_map<std::int32_t, std::vector<std::string>> headsOf_;  // distinct, in table order
+    std::unordered_map<std::int32_t, ToneFlags> headFlagsOf_;  // the spellings of all its characters
     std::unordered_map<std::string, std::vector<std::int32_t>> spellingsOf_;
     std::unordered_map<std::int32_t, std::uint8_t> soundLevelOf_;
 };

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ci_engine.h"
+#include "ci_engine_check.h"
 #include "ci_engine_internal.h"
 
 namespace ci {
@@ -42,23 +42,26 @@ std::int64_t countRuledPositions(const Body& body) {
 }
 
 // Lays the input, character by character, on a body's sentences and keeps
-// the running score and the count of every character laid.
+// the running score.
 struct ToneWalk {
-    const Engine& engine;
+    CheckLookups& lookups;
     const InputInfo& input;
     std::int64_t inputLength;
     double weight;
     double sum = 0.0;
     std::int64_t next = 0;  // input position of the next sentence's first character
-    std::map<std::string, std::int32_t> occurrences;
 
     void laySentence(const Sentence& sentence, SentenceDetail& detail, BodyResult& result) {
         const std::int64_t first = next;
         const std::int64_t num = sentence.num;
         if (first + num <= inputLength) {
             detail.footChar = input.chars[first + num - 1];
-            if (detail.yunType != kRhymeNone) detail.yunHits = engine.yunHitTexts(detail.footChar);
+            if (detail.yunType != kRhymeNone) detail.yunHits = lookups.hitTexts(detail.footChar);
         }
+        const std::size_t signBytes = 3 * static_cast<std::size_t>(num);
+        detail.ruleStr.reserve(signBytes);
+        detail.actualStr.reserve(signBytes);
+        detail.text = lookups.charsFrom(first, std::min(num, inputLength - first));
         for (std::int64_t k = 0; k < num; ++k) {
             const std::uint8_t rule = ruleAt(sentence, k);
             detail.ruleStr += ruleSign(rule);
@@ -72,10 +75,6 @@ struct ToneWalk {
         const bool inInput = p < inputLength;
         const std::uint8_t tone = inInput ? input.charTones[p] : kToneUnknown;
         detail.actualStr += actualSign(tone, rule);
-        if (inInput) {
-            detail.text += input.chars[p];
-            ++occurrences[input.chars[p]];
-        }
         if (isFreePosition(rule)) return;
         // An entering-tone character is let through at a level position below.
         if (!toneClashes(tone, rule)) {
@@ -84,22 +83,23 @@ struct ToneWalk {
         }
         // Only a known tone clashes, so the position lies within the input.
         const std::string& ch = input.chars[p];
-        if (rule == kRuleLevel && engine.wordIsRu(ch)) {
+        if (rule == kRuleLevel && lookups.isRu(ch)) {
             sum += weight;
             result.ruChars += ch;
             return;
         }
         result.errorChars += ch;
+        if (detail.errPos.empty()) {
+            detail.errPos.reserve(detail.text.size() / 3);
+            detail.errChars.reserve(detail.text.size() / 3);
+        }
         detail.errPos.push_back(k);
         detail.errChars.push_back(ch);
     }
 
-    std::map<std::string, std::int32_t> repeatedCharacters() && {
-        for (auto it = occurrences.begin(); it != occurrences.end();) {
-            it = it->second >= 2 ? std::next(it) : occurrences.erase(it);
-        }
-        return std::move(occurrences);
-    }
+    // The input characters laid so far: the first ones, as many as the
+    // sentences had positions, as far as the input goes.
+    std::int64_t laid() const { return std::min(next, inputLength); }
 };
 
 // One checked body on its way into the result; results are moved along,
@@ -110,8 +110,8 @@ struct Cand {
     BodyResult result;
 };
 
-Cand checkedCandidate(const Engine& engine, const Body& body, const InputInfo& input) {
-    Cand cand{0, &body, engine.buildBodyResult(body, input)};
+Cand checkedCandidate(const Body& body, const InputInfo& input, CheckLookups& lookups) {
+    Cand cand{0, &body, checkBody(body, input, lookups)};
     cand.credit = cand.result.credit;
     return cand;
 }
@@ -193,14 +193,14 @@ bool sliceBySentences(const Body& body, const std::vector<std::uint8_t>& tones,
 
 }  // namespace
 
-VerifyResult::BodyResult Engine::buildBodyResult(const Body& body, const InputInfo& input) const {
+VerifyResult::BodyResult checkBody(const Body& body, const InputInfo& input, CheckLookups& lookups) {
     BodyResult result;
     const std::int64_t divisor = countRuledPositions(body);
     if (divisor == 0) return result;
 
     const std::int64_t inputLength = static_cast<std::int64_t>(std::min(input.chars.size(), input.charTones.size()));
     const double weight = 10000.0 / static_cast<double>(divisor);
-    ToneWalk walk{*this, input, inputLength, weight, 0.0, 0, {}};
+    ToneWalk walk{lookups, input, inputLength, weight, 0.0, 0};
     result.sentenceDetails.reserve(body.sentences.size());
     for (const Sentence& sentence : body.sentences) {
         SentenceDetail detail;
@@ -211,9 +211,14 @@ VerifyResult::BodyResult Engine::buildBodyResult(const Body& body, const InputIn
         result.sentenceDetails.push_back(std::move(detail));
     }
     result.credit = static_cast<std::int32_t>((walk.sum + 9.0) / 100.0);
-    result.dups = std::move(walk).repeatedCharacters();
-    analyzeRhyme(result, body);
+    result.dups = lookups.repeatedAmong(walk.laid());
+    analyzeBodyRhyme(result, body, lookups);
     return result;
+}
+
+VerifyResult::BodyResult Engine::buildBodyResult(const Body& body, const InputInfo& input) const {
+    CheckLookups lookups(*this, input);
+    return checkBody(body, input, lookups);
 }
 
 bool Engine::calcIsOK(const std::vector<std::vector<std::uint8_t>>& toneGroups, const Body& body) const {
@@ -256,9 +261,10 @@ VerifyResult Engine::verify(const std::string& tuneName, const std::string& text
 
     InputInfo input;
     parseInputData(stripped, input, result.yunBothChars, result.pinBothChars, result.unknowWords);
+    CheckLookups lookups(*this, input);
     std::vector<Cand> cands;
     cands.reserve(kept.size());
-    for (const Body* body : kept) cands.push_back(checkedCandidate(*this, *body, input));
+    for (const Body* body : kept) cands.push_back(checkedCandidate(*body, input, lookups));
     orderByCredit(cands);
     takeBest(cands, cands.size(), bodies, result);
     return result;
@@ -277,12 +283,13 @@ VerifyResult Engine::match(const std::string& text) const {
         return result;
     }
 
+    CheckLookups lookups(*this, input);
     std::vector<Cand> cands;
     std::vector<std::vector<std::uint8_t>> toneGroups;
     for (const Body& body : bodies) {
         if (!bodyTakesCount(body, input.hanziCount) || body.sentenceNum <= 0) continue;
         if (!sliceBySentences(body, input.charTones, toneGroups) || !calcIsOK(toneGroups, body)) continue;
-        cands.push_back(checkedCandidate(*this, body, input));
+        cands.push_back(checkedCandidate(body, input, lookups));
     }
     if (cands.empty()) {
         result.message = "未找到匹配结果";

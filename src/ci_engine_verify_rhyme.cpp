@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "ci_engine.h"
+#include "ci_engine_check.h"
 #include "ci_engine_internal.h"
 
 namespace ci {
@@ -33,20 +33,16 @@ bool sharesAny(const IndexSet& a, const IndexSet& b) {
 }
 
 std::string joined(const std::vector<std::string>& items, const std::string& separator) {
+    std::size_t size = items.empty() ? 0 : separator.size() * (items.size() - 1);
+    for (const std::string& item : items) size += item.size();
     std::string out;
+    out.reserve(size);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0) out += separator;
         out += items[i];
     }
     return out;
 }
-
-// The rhymes of one foot character in the two books.
-struct FootRhymes {
-    IndexSet parts;   // distinct 词林正韵 part numbers, in group order
-    IndexSet groups;  // 平水韵 group indices
-    bool usable() const { return !parts.empty() || !groups.empty(); }
-};
 
 struct Segment {
     std::string type;
@@ -75,8 +71,8 @@ std::string lastExampleCharacter(const std::string& line) {
 
 class RhymeAnalysis {
 public:
-    RhymeAnalysis(const Engine& engine, const Body& body, BodyResult& result)
-        : engine_(engine), body_(body), result_(result) {}
+    RhymeAnalysis(const Engine& engine, const Body& body, BodyResult& result, CheckLookups& lookups)
+        : engine_(engine), body_(body), result_(result), lookups_(lookups) {}
 
     void run() {
         collectFeet();
@@ -127,6 +123,8 @@ private:
             groupOf = sentenceGroupMap();
             for (const BodyYunGroup& group : body_.yunGroups) openSegment(group.tone);
         }
+        result_.rhymeFeet.reserve(result_.sentenceDetails.size());
+        rhymes_.reserve(result_.sentenceDetails.size());
         std::int32_t current = -1;
         for (std::size_t i = 0; i < result_.sentenceDetails.size(); ++i) {
             const auto& detail = result_.sentenceDetails[i];
@@ -134,32 +132,12 @@ private:
             if (!byGroups) current = segmentByRhymeType(detail.yunType, current);
             const std::int32_t seg = byGroups ? groupOf[i] : current;
             if (seg < 0) continue;
-            RhymeFoot foot{static_cast<std::int32_t>(i), seg, detail.footChar, "", "", false};
-            rhymes_.push_back(lookUpFoot(foot));
+            const FootRhymes& rhymes = lookups_.footRhymes(detail.footChar);
+            rhymes_.push_back(&rhymes);
+            RhymeFoot foot{static_cast<std::int32_t>(i), seg, detail.footChar, rhymes.bu, rhymes.buLabel, false};
             segments_[seg].feet.push_back(result_.rhymeFeet.size());
             result_.rhymeFeet.push_back(std::move(foot));
         }
-    }
-
-    // The foot's parts and 平水韵 groups; fills its part names and the label
-    // of its first 词林正韵 group.
-    FootRhymes lookUpFoot(RhymeFoot& foot) const {
-        FootRhymes rhymes;
-        if (foot.ch.empty()) return rhymes;
-        IndexSet indices;
-        engine_.findCiValue(foot.ch, indices);
-        for (std::int32_t v : indices) {
-            if (v < 0 || static_cast<std::size_t>(v) >= engine_.cilinGroups.size()) continue;
-            const YunGroup& group = engine_.cilinGroups[v];
-            addOnce(rhymes.parts, group.bu);
-            if (foot.buLabel.empty()) foot.buLabel = group.folder + "[" + group.label + "]";
-        }
-        for (std::int32_t part : rhymes.parts) {
-            if (!foot.bu.empty()) foot.bu += "/";
-            foot.bu += buFolder(part);
-        }
-        engine_.findPingShuiValue(foot.ch, rhymes.groups);
-        return rhymes;
     }
 
     // The rhymes that the example poem has at the sentences of the feet that
@@ -167,26 +145,23 @@ private:
     void gatherExampleRhymes() {
         for (std::size_t f = 0; f < rhymes_.size(); ++f) {
             const RhymeFoot& foot = result_.rhymeFeet[f];
-            if (rhymes_[f].parts.empty() || static_cast<std::size_t>(foot.sent) >= body_.sentences.size()) continue;
+            if (rhymes_[f]->parts.empty() || static_cast<std::size_t>(foot.sent) >= body_.sentences.size()) continue;
             const std::string example = lastExampleCharacter(body_.sentences[foot.sent].text);
             if (example.empty()) continue;
             Segment& segment = segments_[foot.seg];
-            IndexSet indices;
-            engine_.findCiValue(example, indices);
-            for (std::int32_t v : indices) {
+            for (std::int32_t v : lookups_.ciGroups(example)) {
                 if (v >= 0 && static_cast<std::size_t>(v) < engine_.cilinGroups.size()) {
                     addOnce(segment.exampleParts, engine_.cilinGroups[v].bu);
                 }
             }
-            engine_.findPingShuiValue(example, indices);
-            for (std::int32_t d : indices) addOnce(segment.exampleGroups, d);
+            for (std::int32_t d : lookups_.pingShuiGroups(example)) addOnce(segment.exampleGroups, d);
         }
     }
 
     std::vector<std::size_t> usableFeetOf(std::size_t s) const {
         std::vector<std::size_t> feet;
         for (std::size_t f : segments_[s].feet) {
-            if (rhymes_[f].usable()) feet.push_back(f);
+            if (rhymes_[f]->usable()) feet.push_back(f);
         }
         return feet;
     }
@@ -194,9 +169,9 @@ private:
     // What all the feet share: the first foot's entries that every other
     // foot has too, in the first foot's order.
     IndexSet commonTo(const std::vector<std::size_t>& feet, IndexSet FootRhymes::*member) const {
-        IndexSet common = rhymes_[feet.front()].*member;
+        IndexSet common = rhymes_[feet.front()]->*member;
         for (std::size_t i = 1; i < feet.size(); ++i) {
-            const IndexSet& other = rhymes_[feet[i]].*member;
+            const IndexSet& other = rhymes_[feet[i]]->*member;
             common.erase(std::remove_if(common.begin(), common.end(),
                                         [&](std::int32_t v) { return !contains(other, v); }),
                          common.end());
@@ -252,13 +227,14 @@ private:
 
     bool agreesWithExample(const std::vector<std::size_t>& feet, const Segment& segment) const {
         return std::all_of(feet.begin(), feet.end(), [&](std::size_t f) {
-            return sharesAny(rhymes_[f].parts, segment.exampleParts) ||
-                   sharesAny(rhymes_[f].groups, segment.exampleGroups);
+            return sharesAny(rhymes_[f]->parts, segment.exampleParts) ||
+                   sharesAny(rhymes_[f]->groups, segment.exampleGroups);
         });
     }
 
     std::string footList(const std::vector<std::size_t>& feet) const {
         std::vector<std::string> items;
+        items.reserve(feet.size());
         for (std::size_t f : feet) {
             const RhymeFoot& foot = result_.rhymeFeet[f];
             items.push_back(foot.ch + "（" + foot.bu + "）");
@@ -267,16 +243,27 @@ private:
     }
 
     // How many of the feet hold each part (or group); a foot lists each once.
-    std::map<std::int32_t, int> holdersOf(const std::vector<std::size_t>& feet, IndexSet FootRhymes::*member) const {
-        std::map<std::int32_t, int> holders;
+    using Holders = std::vector<std::pair<std::int32_t, int>>;  // short, searched linearly
+
+    static Holders::const_iterator holderOf(const Holders& holders, std::int32_t v) {
+        return std::find_if(holders.begin(), holders.end(), [v](const auto& h) { return h.first == v; });
+    }
+
+    Holders holdersOf(const std::vector<std::size_t>& feet, IndexSet FootRhymes::*member) const {
+        Holders holders;
         for (std::size_t f : feet) {
-            for (std::int32_t v : rhymes_[f].*member) ++holders[v];
+            for (std::int32_t v : rhymes_[f]->*member) {
+                const auto known = holderOf(holders, v);
+                if (known == holders.end()) holders.emplace_back(v, 1);
+                else ++holders[known - holders.begin()].second;
+            }
         }
         return holders;
     }
 
-    static bool heldByAnother(const IndexSet& own, const std::map<std::int32_t, int>& holders) {
-        return std::any_of(own.begin(), own.end(), [&](std::int32_t v) { return holders.at(v) > 1; });
+    // Every entry of own is among the holders, since own's foot is.
+    static bool heldByAnother(const IndexSet& own, const Holders& holders) {
+        return std::any_of(own.begin(), own.end(), [&](std::int32_t v) { return holderOf(holders, v)->second > 1; });
     }
 
     // A foot is bad when it rhymes with no other foot of its segment: no
@@ -285,7 +272,7 @@ private:
         const auto partHolders = holdersOf(feet, &FootRhymes::parts);
         const auto groupHolders = holdersOf(feet, &FootRhymes::groups);
         for (std::size_t f : feet) {
-            if (heldByAnother(rhymes_[f].parts, partHolders) || heldByAnother(rhymes_[f].groups, groupHolders)) {
+            if (heldByAnother(rhymes_[f]->parts, partHolders) || heldByAnother(rhymes_[f]->groups, groupHolders)) {
                 continue;
             }
             RhymeFoot& foot = result_.rhymeFeet[f];
@@ -300,6 +287,7 @@ private:
 
     std::string badFootNote(std::size_t f, const std::vector<std::size_t>& feet) const {
         std::vector<std::string> others;
+        others.reserve(feet.size());
         for (std::size_t o : feet) {
             const std::string& bu = result_.rhymeFeet[o].bu;
             if (o != f && !bu.empty() && std::find(others.begin(), others.end(), bu) == others.end()) {
@@ -328,14 +316,21 @@ private:
     const Engine& engine_;
     const Body& body_;
     BodyResult& result_;
+    CheckLookups& lookups_;
     std::vector<Segment> segments_;
-    std::vector<FootRhymes> rhymes_;  // one per entry of result_.rhymeFeet
+    std::vector<const FootRhymes*> rhymes_;  // one per entry of result_.rhymeFeet
 };
 
 }  // namespace
 
+void analyzeBodyRhyme(VerifyResult::BodyResult& result, const Body& body, CheckLookups& lookups) {
+    RhymeAnalysis(lookups.engine(), body, result, lookups).run();
+}
+
 void Engine::analyzeRhyme(VerifyResult::BodyResult& result, const Body& body) const {
-    RhymeAnalysis(*this, body, result).run();
+    const InputInfo noInput;
+    CheckLookups lookups(*this, noInput);
+    analyzeBodyRhyme(result, body, lookups);
 }
 
 }  // namespace ci

@@ -20,9 +20,33 @@ std::string ProgramPathUtf8();
 // True when the path names an existing entry that is not a folder.
 bool FileExistsUtf8(const std::string& path);
 
-// Appends the bytes of the file to out. False when the path names no
-// readable regular file; a read error keeps what was read so far.
-bool ReadFileUtf8(const std::string& path, std::string& out);
+// How a read of a whole file ended.
+enum class FileRead { ok, unreadable, tooLarge };
+
+// Appends the bytes of the file to out when it holds at most maxBytes.
+// unreadable when the path names no readable regular file; tooLarge when the
+// file is found larger, before or while it is read, and out is left as it
+// was. A read error keeps what was read so far.
+FileRead ReadFileUtf8(const std::string& path, std::string& out, std::uint64_t maxBytes);
+
+inline bool ReadFileUtf8(const std::string& path, std::string& out) {
+    return ReadFileUtf8(path, out, UINT64_MAX) == FileRead::ok;
+}
+
+// Appends the bytes of the file at path to out when what was opened is a
+// file on disk lying inside folder, every link of both followed. The test is
+// made on the file already opened, by the final path the system gives for it,
+// so a link swapped in after a name was checked cannot lead outside. False
+// otherwise.
+bool ReadFileWithinUtf8(const std::string& path, const std::string& folder, std::string& out);
+
+// Whether the final path lies in (or is) the final folder path, by whole
+// segments; separators are '/' or '\'.
+inline bool PathWithin(const std::string& path, const std::string& folder) {
+    if (folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    return separator(folder.back()) || path.size() == folder.size() || separator(path[folder.size()]);
+}
 
 // Prepares the socket layer once per process and lets the process hold as
 // many connections as the system allows; false when it cannot start. A peer
@@ -60,6 +84,10 @@ int NetRecv(NetSocket s, char* buffer, int len);
 // when it takes nothing now, -1 on error.
 int NetSend(NetSocket s, const char* data, int len);
 
+// The local IPv4 address (dotted) and port that a connection arrived at;
+// false when they cannot be had.
+bool NetLocalAddress(NetSocket s, std::string& host, int& port);
+
 void NetClose(NetSocket s);
 
 // One socket watched by NetPoll: for reading or for writing.
@@ -85,9 +113,6 @@ bool ConsoleDrain();
 
 // Gives memory that the program has freed back to the system.
 void ReleaseFreedMemory();
-
-// The path with every link followed, absolute; empty when it names nothing.
-std::string RealPathUtf8(const std::string& path);
 
 // Opens the default browser at the address; does nothing when none can be
 // opened.

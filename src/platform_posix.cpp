@@ -1,5 +1,6 @@
 // The platform layer on Linux and other POSIX systems.
 #include "platform.h"
+#include "platform_read.h"
 
 #include <arpa/inet.h>
 #include <errno.h>
@@ -64,6 +65,26 @@ void WriteConsoleRest() {
     fcntl(STDOUT_FILENO, F_SETFL, flags);
 }
 
+// The path with every link followed; empty when it names nothing.
+std::string RealPath(const std::string& path) {
+    if (!UsablePath(path)) return std::string();
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return std::string();
+    std::string out = resolved;
+    std::free(resolved);
+    return out;
+}
+
+// The final path of an open file, as the system keeps it for the
+// descriptor; empty when it cannot be had.
+std::string OpenedPath(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return std::string();
+    return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
 }  // namespace
 
 std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
@@ -85,19 +106,35 @@ bool FileExistsUtf8(const std::string& path) {
     return UsablePath(path) && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool ReadFileUtf8(const std::string& path, std::string& out) {
+FileRead ReadFileUtf8(const std::string& path, std::string& out, std::uint64_t maxBytes) {
     // Only regular files: a pipe or a device under the web root would block
     // or never end.
     struct stat st;
-    if (!UsablePath(path) || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!UsablePath(path) || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FileRead::unreadable;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return FileRead::tooLarge;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.reserve(out.size() + static_cast<std::size_t>(st.st_size));
-    std::vector<char> chunk(65536);
-    std::size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) out.append(chunk.data(), n);
+    if (!f) return FileRead::unreadable;
+    const FileRead read = AppendUpTo(f, out, maxBytes, static_cast<std::uint64_t>(st.st_size));
     std::fclose(f);
-    return true;
+    return read;
+}
+
+bool ReadFileWithinUtf8(const std::string& path, const std::string& folder, std::string& out) {
+    const std::string finalFolder = RealPath(folder);
+    if (finalFolder.empty() || !UsablePath(path)) return false;
+    // Not waiting to open: a pipe under the web root would wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool readable = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && PathWithin(OpenedPath(fd), finalFolder);
+    if (readable) {
+        out.reserve(out.size() + static_cast<std::size_t>(st.st_size));
+        std::vector<char> chunk(65536);
+        ssize_t n;
+        while ((n = read(fd, chunk.data(), chunk.size())) > 0) out.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return readable;
 }
 
 bool NetStartup() {
@@ -156,6 +193,17 @@ int NetSend(NetSocket s, const char* data, int len) {
     return NetResult(send(Fd(s), data, len, MSG_NOSIGNAL));
 }
 
+bool NetLocalAddress(NetSocket s, std::string& host, int& port) {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (getsockname(Fd(s), reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_family != AF_INET) return false;
+    char text[INET_ADDRSTRLEN];
+    if (!inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text)) return false;
+    host = text;
+    port = ntohs(addr.sin_port);
+    return true;
+}
+
 void NetClose(NetSocket s) {
     // Closing with unread bytes queued makes the system reset the connection,
     // which can destroy the reply still on its way; read off what has
@@ -196,15 +244,6 @@ void ReleaseFreedMemory() {
     // would otherwise leave the program holding its peak for good.
     malloc_trim(0);
 #endif
-}
-
-std::string RealPathUtf8(const std::string& path) {
-    if (!UsablePath(path)) return std::string();
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (!resolved) return std::string();
-    std::string out = resolved;
-    std::free(resolved);
-    return out;
 }
 
 void OpenBrowser(const std::string& url) {

@@ -2,6 +2,7 @@
 // Text is UTF-8 above this layer; it becomes UTF-16 only at the calls into
 // the system.
 #include "platform.h"
+#include "platform_read.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -150,6 +151,33 @@ ConsoleWriter& Console() {
     return *writer;
 }
 
+// The final path of an open file or folder as the system keeps it for the
+// handle, UTF-8; empty when it cannot be had.
+std::string FinalPath(HANDLE h) {
+    std::vector<wchar_t> buffer(32768, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size() - 1),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0 || n >= buffer.size()) return std::string();
+    return Utf8(buffer.data());
+}
+
+// Opens an existing entry for reading, letting others read, write and delete
+// it meanwhile; a folder opens only when asked for.
+HANDLE OpenExisting(const std::wstring& path, bool folder) {
+    return CreateFileW(path.c_str(), folder ? 0 : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, folder ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string FinalFolderPath(const std::string& folder) {
+    const std::wstring wide = Wide(folder);
+    if (!UsablePath(wide)) return std::string();
+    const HANDLE h = OpenExisting(wide, true);
+    if (h == INVALID_HANDLE_VALUE) return std::string();
+    const std::string path = FinalPath(h);
+    CloseHandle(h);
+    return path;
+}
+
 }  // namespace
 
 std::vector<std::string> CommandLineUtf8(int argc, char** argv) {
@@ -178,21 +206,41 @@ bool FileExistsUtf8(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ReadFileUtf8(const std::string& path, std::string& out) {
+FileRead ReadFileUtf8(const std::string& path, std::string& out, std::uint64_t maxBytes) {
     const std::wstring wide = Wide(path);
-    if (!UsablePath(wide)) return false;
+    if (!UsablePath(wide)) return FileRead::unreadable;
     std::FILE* f = _wfopen(wide.c_str(), L"rb");
-    if (!f) return false;
+    if (!f) return FileRead::unreadable;
     // Only files on disk: a name such as CON or COM1 opens a device in any
     // folder, and reading the console would stop the program for good.
     const bool onDisk = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)))) == FILE_TYPE_DISK;
-    if (onDisk) {
-        std::vector<char> chunk(65536);
-        std::size_t n;
-        while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) out.append(chunk.data(), n);
+    const long long size = onDisk ? _filelengthi64(_fileno(f)) : -1;
+    FileRead read = FileRead::unreadable;
+    if (size >= 0) {
+        read = static_cast<std::uint64_t>(size) > maxBytes
+                   ? FileRead::tooLarge
+                   : AppendUpTo(f, out, maxBytes, static_cast<std::uint64_t>(size));
     }
     std::fclose(f);
-    return onDisk;
+    return read;
+}
+
+bool ReadFileWithinUtf8(const std::string& path, const std::string& folder, std::string& out) {
+    const std::string finalFolder = FinalFolderPath(folder);
+    const std::wstring wide = Wide(path);
+    if (finalFolder.empty() || !UsablePath(wide)) return false;
+    const HANDLE h = OpenExisting(wide, false);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    // Only files on disk: a name such as CON or COM1 opens a device in any
+    // folder.
+    const bool readable = GetFileType(h) == FILE_TYPE_DISK && PathWithin(FinalPath(h), finalFolder);
+    if (readable) {
+        std::vector<char> chunk(65536);
+        DWORD n = 0;
+        while (ReadFile(h, chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr) && n > 0) out.append(chunk.data(), n);
+    }
+    CloseHandle(h);
+    return readable;
 }
 
 bool NetStartup() {
@@ -241,6 +289,17 @@ int NetRecv(NetSocket s, char* buffer, int len) { return NetResult(recv(Sock(s),
 
 int NetSend(NetSocket s, const char* data, int len) { return NetResult(send(Sock(s), data, len, 0)); }
 
+bool NetLocalAddress(NetSocket s, std::string& host, int& port) {
+    sockaddr_in addr{};
+    int len = sizeof addr;
+    if (getsockname(Sock(s), reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_family != AF_INET) return false;
+    const unsigned long a = ntohl(addr.sin_addr.s_addr);
+    host = std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." + std::to_string((a >> 8) & 0xFF) +
+           "." + std::to_string(a & 0xFF);
+    port = ntohs(addr.sin_port);
+    return true;
+}
+
 void NetClose(NetSocket s) {
     // Closing with unread bytes queued makes the system reset the connection,
     // which can destroy the reply still on its way; read off what has
@@ -274,20 +333,6 @@ bool ConsoleTryWrite(const std::string& text) {
 bool ConsoleDrain() { return Console().hasRoom(); }
 
 void ReleaseFreedMemory() { _heapmin(); }
-
-std::string RealPathUtf8(const std::string& path) {
-    const std::wstring wide = Wide(path);
-    if (!UsablePath(wide)) return std::string();
-    const HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::string();
-    std::vector<wchar_t> buffer(32768, L'\0');
-    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size() - 1),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    CloseHandle(h);
-    if (n == 0 || n >= buffer.size()) return std::string();
-    return Utf8(buffer.data());
-}
 
 void OpenBrowser(const std::string& url) {
     ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

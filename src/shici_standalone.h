@@ -6,7 +6,9 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ci_engine.h"
 #include "platform.h"
@@ -31,9 +33,94 @@ extern std::string g_strWebRoot;
 // optional sign, digits), held within the int32 range.
 std::int32_t LeadingInt(const std::string& text, std::size_t pos = 0);
 
+// The text with every byte that starts no well-formed UTF-8 sequence written
+// as U+FFFD: what a client sends is made valid where it enters, so that no
+// reply carries malformed text under "charset=utf-8".
+std::string ValidUtf8(const std::string& text);
+
 // ---------------------------------------------------------------------------
 // JSON: the compact written form of replies and the reading of requests
 // ---------------------------------------------------------------------------
+
+// Writes JSON text straight into the end of a string, in the compact form of
+// every reply: no white space, UTF-8 raw, no line break at the end. The
+// caller gives the members of each object in ascending byte order of their
+// keys, the order a tree of the same values is written in; the separators
+// are the writer's business. The string holds the text once the writer is
+// gone (before, it may hold room to write into).
+class JsonWriter {
+public:
+    explicit JsonWriter(std::string& out) : out_(out), start_(out.size()), used_(out.size()) {}
+    ~JsonWriter();
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
+    void beginObject();
+    void endObject() { put('}'); }
+    void beginArray();
+    void endArray() { put(']'); }
+    // The key of the next member; its value follows. A name the program
+    // spells itself goes out as it is, a text from elsewhere escaped.
+    template <std::size_t N>
+    void key(const char (&name)[N]) {
+        separate();
+        put('"');
+        append(name, N - 1);
+        append("\":", 2);
+    }
+    void key(const std::string& text);
+
+    void value(const std::string& text);
+    void value(const char* text);
+    void value(std::int32_t number);
+    void value(std::int64_t number);
+    void value(bool flag);
+    void value(double number);
+    void value(const Json::Value& tree);  // members in ascending byte order of their keys
+    void null();
+
+    template <typename Key, typename T>
+    void member(const Key& name, const T& v) {
+        key(name);
+        value(v);
+    }
+    template <typename T>
+    void array(const std::vector<T>& items) {
+        beginArray();
+        for (const T& item : items) value(item);
+        endArray();
+    }
+    template <typename Key, typename T>
+    void arrayMember(const Key& name, const std::vector<T>& items) {
+        key(name);
+        array(items);
+    }
+
+    // Raw bytes, as they are.
+    void append(const char* bytes, std::size_t count) {
+        if (out_.size() - used_ < count) grow(count);
+        std::memcpy(&out_[used_], bytes, count);
+        used_ += count;
+    }
+
+private:
+    void put(char c) {
+        if (used_ == out_.size()) grow(1);
+        out_[used_++] = c;
+    }
+    void grow(std::size_t count);
+    // A comma, unless the value or key opens its object or array (or the text).
+    void separate() {
+        if (used_ == start_) return;
+        const char last = out_[used_ - 1];
+        if (last != '{' && last != '[' && last != ':') put(',');
+    }
+    void quoted(const char* begin, const char* end);
+
+    std::string& out_;
+    std::size_t start_;
+    std::size_t used_;  // out_ beyond this is room, not text
+};
 
 // Compact, members in ascending byte order of their keys, UTF-8 raw, no line
 // break at the end.
@@ -59,10 +146,12 @@ bool ReadRealNumber(const Json::Value& object, const char* key, double& out);
 // ---------------------------------------------------------------------------
 
 constexpr std::size_t kHeaderLimit = 262144;
-// A ci text or a poem is a few kilobytes; the most pathological body of this
-// size (a quarter of a million one-character lines for the tune finder)
-// still gets its reply within about half a second.
-constexpr std::size_t kBodyLimit = 256 * 1024;
+// A ci text or a poem is a few kilobytes (the longest regulated poems about
+// five); the reply grows with the lines of a body, so the most pathological
+// body of this size (twenty thousand one-character lines for the tune finder,
+// or short lines for the shi check) still gets its reply well within half a
+// second and under a megabyte.
+constexpr std::size_t kBodyLimit = 64 * 1024;
 constexpr int kReceiveChunk = 8192;
 // A connection gets this long to deliver its request, and again to take its
 // reply; the loop serves the others meanwhile.
@@ -111,6 +200,23 @@ struct HttpReply {
 // Decides the reply to a request by its path alone.
 HttpReply Route(const HttpRequest& request);
 
+// Where a connection arrived: the local IPv4 address, dotted, and the port.
+struct LocalAddress {
+    std::string host;
+    int port = 0;
+};
+
+// The reply to a request that arrived at local. A request that another web
+// site makes the browser send is refused with a short 403 reply: one whose
+// Host names another host than the program's own names (a name rebound to
+// this machine), or a POST whose Origin is another site. A request without
+// these header fields (curl, scripts) is routed as ever.
+HttpReply Answer(const HttpRequest& request, const LocalAddress& local);
+
+// The reply to a request refused because the connections together hold as
+// much as the program allows: the bad-input reply, at once.
+HttpReply BusyReply();
+
 // The reply as sent: the header every reply carries, then the body.
 std::string ResponseBytes(const HttpReply& reply);
 
@@ -141,6 +247,11 @@ std::string QueryParam(const std::string& query, const std::string& key);
 extern const char kEngineNotLoadedReply[];
 extern const char kNoSuchApiReply[];
 extern const char kInternalErrorReply[];
+extern const char kBusyReply[];
+
+// The most candidates a find returns, as many as the interface lists: each
+// one costs the finder its placement and the reply a kilobyte or two.
+constexpr std::int32_t kFindLimitMax = 100;
 
 std::string ErrJson(const std::string& message);
 std::string PingReply();
@@ -152,6 +263,17 @@ std::string ApiFind(const std::string& body);
 std::string ApiYun(const std::string& query);
 std::string ApiSearch(const std::string& name);
 
-void headToJson(const ci::VerifyResult& result, Json::Value& object);
-void bodyResultToJson(const ci::VerifyResult& result, std::uint64_t i, Json::Value& object);
-void AppendYunGroups(const ci::Body& body, Json::Value& object);
+// The JSON of a ci check's head; of entry i of its body results, with the
+// body's sentences and rhyme groups when withBodyParts is set; and the member
+// "yunGroups" of a body.
+void headToJson(const ci::VerifyResult& result, JsonWriter& json);
+void bodyResultToJson(const ci::VerifyResult& result, std::uint64_t i, bool withBodyParts, JsonWriter& json);
+void AppendYunGroups(const ci::Body& body, JsonWriter& json);
+
+// The success replies of the handlers, written from their results.
+std::string CiCheckReply(const ci::VerifyResult& result, bool withBodyParts);
+std::string ShiReply(const ci::ShiResult& result, bool ran);
+std::string FindReply(const ci::FindResult& result);
+std::string YunCharReply(const std::string& ch, const std::vector<ci::YunHit>& hits);
+std::string YunGroupReply(const ci::YunHit& hit, const std::string& simplified, const std::string& traditional);
+std::string SearchReply(const std::string& name, bool found, const std::vector<const ci::Body*>& list);

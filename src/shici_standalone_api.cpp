@@ -1,6 +1,7 @@
 // The JSON API: the settings it reads, the fixed replies, the ping reply and
 // the handlers of the checks and lookups with the JSON form of their results.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,138 +18,116 @@ std::string g_strWebRoot = ".";
 const char kEngineNotLoadedReply[] = "{\"code\":500,\"message\":\"engine data not loaded\"}";
 const char kNoSuchApiReply[] = "{\"code\":404,\"message\":\"no such api\"}";
 const char kInternalErrorReply[] = "{\"code\":500,\"message\":\"internal error\"}";
+const char kBusyReply[] = "{\"code\":400,\"message\":\"server busy\"}";
 
 namespace {
 
 // The most body results a ci check reply lists.
 constexpr std::size_t kMaxReplyBodies = 20;
 
-template <typename T>
-Json::Value JsonArray(const std::vector<T>& items) {
-    Json::Value list(Json::arrayValue);
-    for (const T& item : items) list.append(Json::Value(item));
-    return list;
+// The reply envelope around the data that writeData writes; message is left
+// out when null.
+template <typename WriteData>
+std::string WriteReply(int code, const std::string* message, WriteData writeData) {
+    std::string reply;
+    {
+        JsonWriter json(reply);
+        json.beginObject();
+        json.member("code", code);
+        json.key("data");
+        writeData(json);
+        if (message) json.member("message", *message);
+        json.endObject();
+    }
+    return reply;
 }
 
-// The reply envelope; message is left out when null.
-std::string WriteReply(int code, Json::Value data, const std::string* message) {
-    Json::Value root(Json::objectValue);
-    root["code"] = code;
-    root["data"] = std::move(data);
-    if (message) root["message"] = *message;
-    return WriteJson(root);
-}
-
-Json::Value SentenceToJson(const ci::Sentence& sentence) {
-    Json::Value object(Json::objectValue);
+void WriteSentence(const ci::Sentence& sentence, JsonWriter& json) {
+    json.beginObject();
     // No more positions than the sentence has rules: its stated length may be
     // absurd (a damaged data file), and the reply must stay its body's size.
-    Json::Value rules(Json::arrayValue);
+    json.key("rules");
+    json.beginArray();
     const std::int64_t ruled = std::min<std::int64_t>(sentence.num, sentence.rule.size());
-    for (std::int64_t j = 0; j < ruled; ++j) rules.append(sentence.rule[j]);
-    object["rules"] = rules;
-    object["text"] = sentence.text;
-    object["tip"] = sentence.tip;
+    for (std::int64_t j = 0; j < ruled; ++j) json.value(sentence.rule[j]);
+    json.endArray();
+    json.member("text", sentence.text);
+    json.member("tip", sentence.tip);
     if (sentence.num >= 0 && sentence.rule.size() > static_cast<std::size_t>(sentence.num))
-        object["yun"] = sentence.rule[sentence.num];
-    return object;
+        json.member("yun", sentence.rule[sentence.num]);
+    json.endObject();
 }
 
-void AppendSentences(const ci::Body& body, Json::Value& object) {
-    Json::Value sentences(Json::arrayValue);
-    for (const ci::Sentence& s : body.sentences) sentences.append(SentenceToJson(s));
-    object["sentences"] = sentences;
+void WriteSentences(const ci::Body& body, JsonWriter& json) {
+    json.key("sentences");
+    json.beginArray();
+    for (const ci::Sentence& s : body.sentences) WriteSentence(s, json);
+    json.endArray();
 }
 
-Json::Value SearchBodyToJson(const ci::Body& body) {
-    Json::Value object(Json::objectValue);
-    object["author"] = body.author;
-    object["number"] = body.number;
-    AppendSentences(body, object);
-    object["subtitle"] = body.subtitle;
-    object["title"] = body.title;
-    AppendYunGroups(body, object);
-    return object;
+void WriteSearchBody(const ci::Body& body, JsonWriter& json) {
+    json.beginObject();
+    json.member("author", body.author);
+    json.member("number", body.number);
+    WriteSentences(body, json);
+    json.member("subtitle", body.subtitle);
+    json.member("title", body.title);
+    AppendYunGroups(body, json);
+    json.endObject();
 }
 
-Json::Value SentenceDetailToJson(const ci::VerifyResult::BodyResult::SentenceDetail& d) {
-    Json::Value object(Json::objectValue);
-    object["actualStr"] = d.actualStr;
-    object["errChars"] = JsonArray(d.errChars);
-    object["errPos"] = JsonArray(d.errPos);
-    object["footChar"] = d.footChar;
-    object["ruleStr"] = d.ruleStr;
-    object["text"] = d.text;
-    object["tip"] = d.tip;
-    object["yunBad"] = d.yunBad;
-    object["yunBadNote"] = d.yunBadNote;
-    object["yunBu"] = d.yunBu;
-    object["yunHits"] = JsonArray(d.yunHits);
-    object["yunType"] = d.yunType;
-    object["yunTypeName"] = d.yunTypeName;
-    return object;
+void WriteSentenceDetail(const ci::VerifyResult::BodyResult::SentenceDetail& d, JsonWriter& json) {
+    json.beginObject();
+    json.member("actualStr", d.actualStr);
+    json.arrayMember("errChars", d.errChars);
+    json.arrayMember("errPos", d.errPos);
+    json.member("footChar", d.footChar);
+    json.member("ruleStr", d.ruleStr);
+    json.member("text", d.text);
+    json.member("tip", d.tip);
+    json.member("yunBad", d.yunBad);
+    json.member("yunBadNote", d.yunBadNote);
+    json.member("yunBu", d.yunBu);
+    json.arrayMember("yunHits", d.yunHits);
+    json.member("yunType", d.yunType);
+    json.member("yunTypeName", d.yunTypeName);
+    json.endObject();
 }
 
-Json::Value RhymeFootToJson(const ci::VerifyResult::BodyResult::RhymeFoot& foot) {
-    Json::Value object(Json::objectValue);
-    object["bad"] = foot.bad;
-    object["bu"] = foot.bu;
-    object["buLabel"] = foot.buLabel;
-    object["ch"] = foot.ch;
-    object["seg"] = foot.seg;
-    object["sent"] = foot.sent;
-    return object;
+void WriteRhymeFoot(const ci::VerifyResult::BodyResult::RhymeFoot& foot, JsonWriter& json) {
+    json.beginObject();
+    json.member("bad", foot.bad);
+    json.member("bu", foot.bu);
+    json.member("buLabel", foot.buLabel);
+    json.member("ch", foot.ch);
+    json.member("seg", foot.seg);
+    json.member("sent", foot.sent);
+    json.endObject();
 }
 
-Json::Value RhymeSegToJson(const ci::VerifyResult::BodyResult::RhymeSeg& seg) {
-    Json::Value object(Json::objectValue);
-    object["bu"] = seg.bu;
-    object["buLabel"] = seg.buLabel;
-    object["feet"] = seg.feet;
-    object["judged"] = seg.judged;
-    object["top"] = seg.top;
-    object["type"] = seg.type;
-    return object;
+void WriteRhymeSeg(const ci::VerifyResult::BodyResult::RhymeSeg& seg, JsonWriter& json) {
+    json.beginObject();
+    json.member("bu", seg.bu);
+    json.member("buLabel", seg.buLabel);
+    json.member("feet", seg.feet);
+    json.member("judged", seg.judged);
+    json.member("top", seg.top);
+    json.member("type", seg.type);
+    json.endObject();
 }
 
-// The reply of verify and match; the verify reply also shows each body's
-// sentences and rhyme groups.
-std::string CiCheckReply(const ci::VerifyResult& result, bool withBodyParts) {
-    Json::Value bodies(Json::arrayValue);
-    for (std::size_t i = 0; i < result.results.size() && i < result.bodies.size() && i < kMaxReplyBodies;
-         ++i) {
-        Json::Value object(Json::objectValue);
-        bodyResultToJson(result, i, object);
-        if (withBodyParts) {
-            AppendSentences(result.bodies[i], object);
-            AppendYunGroups(result.bodies[i], object);
-        }
-        bodies.append(object);
-    }
-    Json::Value data(Json::objectValue);
-    data["bodies"] = bodies;
-    data["found"] = result.found;
-    Json::Value head(Json::objectValue);
-    headToJson(result, head);
-    data["head"] = head;
-    data["pinBothChars"] = result.pinBothChars;
-    data["title"] = result.title;
-    data["unknowWords"] = result.unknowWords;
-    data["yunBothChars"] = result.yunBothChars;
-    return WriteReply(0, data, &result.message);
-}
-
-Json::Value ShiLineToJson(const ci::ShiLine& line) {
-    Json::Value object(Json::objectValue);
-    Json::Value match(Json::arrayValue);
-    for (std::uint8_t flag : line.match) match.append(flag ? 1 : 0);
-    object["match"] = match;
-    object["need"] = JsonArray(line.need);
-    object["rhyme"] = line.rhyme;
-    object["rhymeTone"] = line.rhymeTone;
-    object["text"] = line.text;
-    object["tones"] = JsonArray(line.tones);
-    return object;
+void WriteShiLine(const ci::ShiLine& line, JsonWriter& json) {
+    json.beginObject();
+    json.key("match");
+    json.beginArray();
+    for (std::uint8_t flag : line.match) json.value(flag ? 1 : 0);
+    json.endArray();
+    json.arrayMember("need", line.need);
+    json.member("rhyme", line.rhyme);
+    json.member("rhymeTone", line.rhymeTone);
+    json.member("text", line.text);
+    json.arrayMember("tones", line.tones);
+    json.endObject();
 }
 
 void ReadFindOptions(const Json::Value& request, ci::FindOptions& options) {
@@ -161,61 +140,68 @@ void ReadFindOptions(const Json::Value& request, ci::FindOptions& options) {
     ReadWholeNumber(request, "juMax", options.juMax);
     ReadWholeNumber(request, "juMin", options.juMin);
     ReadWholeNumber(request, "limit", options.limit);
+    options.limit = std::min(options.limit, kFindLimitMax);
     ReadFlag(request, "ruOK", options.ruOK);
     ReadText(request, "yun", options.yun);
     ReadWholeNumber(request, "zhiMax", options.zhiMax);
     ReadWholeNumber(request, "zhiMin", options.zhiMin);
 }
 
-Json::Value SlotToJson(const ci::FindResult::Slot& slot) {
-    Json::Value object(Json::objectValue);
-    object["actualStr"] = slot.actualStr;
-    object["example"] = slot.example;
-    object["inputIndex"] = slot.inputIndex;
-    object["num"] = slot.num;
-    object["ruleStr"] = slot.ruleStr;
-    object["text"] = slot.text;
-    object["tip"] = slot.tip;
-    object["yunType"] = slot.yunType;
-    object["yunTypeName"] = slot.yunTypeName;
-    return object;
+void WriteSlot(const ci::FindResult::Slot& slot, JsonWriter& json) {
+    json.beginObject();
+    json.member("actualStr", slot.actualStr);
+    json.member("example", slot.example);
+    json.member("inputIndex", slot.inputIndex);
+    json.member("num", slot.num);
+    json.member("ruleStr", slot.ruleStr);
+    json.member("text", slot.text);
+    json.member("tip", slot.tip);
+    json.member("yunType", slot.yunType);
+    json.member("yunTypeName", slot.yunTypeName);
+    json.endObject();
 }
 
-Json::Value CandidateToJson(const ci::FindResult::Candidate& c) {
-    Json::Value object(Json::objectValue);
-    object["author"] = c.author;
-    object["common"] = c.common;
-    object["fillChars"] = c.fillChars;
-    object["myChars"] = c.myChars;
-    object["needFill"] = c.needFill;
-    object["placed"] = c.placed;
-    object["placedChars"] = c.placedChars;
-    object["ratio"] = c.ratio;
-    object["sentenceNum"] = c.sentenceNum;
-    Json::Value slots(Json::arrayValue);
-    for (const ci::FindResult::Slot& slot : c.slots) slots.append(SlotToJson(slot));
-    object["slots"] = slots;
-    object["subtitle"] = c.subtitle;
-    object["title"] = c.title;
-    object["totalChars"] = c.totalChars;
-    return object;
+void WriteCandidate(const ci::FindResult::Candidate& c, JsonWriter& json) {
+    json.beginObject();
+    json.member("author", c.author);
+    json.member("common", c.common);
+    json.member("fillChars", c.fillChars);
+    json.member("myChars", c.myChars);
+    json.member("needFill", c.needFill);
+    json.member("placed", c.placed);
+    json.member("placedChars", c.placedChars);
+    json.member("ratio", c.ratio);
+    json.member("sentenceNum", c.sentenceNum);
+    json.key("slots");
+    json.beginArray();
+    for (const ci::FindResult::Slot& slot : c.slots) WriteSlot(slot, json);
+    json.endArray();
+    json.member("subtitle", c.subtitle);
+    json.member("title", c.title);
+    json.member("totalChars", c.totalChars);
+    json.endObject();
 }
 
-Json::Value YunHitToJson(const ci::YunHit& hit) {
-    Json::Value object(Json::objectValue);
-    object["folder"] = hit.folder;
-    object["group"] = hit.group;
-    object["label"] = hit.label;
-    object["table"] = hit.table;
-    return object;
+// The members of a rhyme group's hit, up to "label"; "table" follows.
+void WriteHitHead(const ci::YunHit& hit, JsonWriter& json) {
+    json.member("folder", hit.folder);
+    json.member("group", hit.group);
+    json.member("label", hit.label);
 }
 
-Json::Value BookToJson(const char* key, const char* name) {
-    Json::Value object(Json::objectValue);
-    object["count"] = g_engine->yunGroupCount(key);
-    object["key"] = key;
-    object["name"] = name;
-    return object;
+void WriteYunHit(const ci::YunHit& hit, JsonWriter& json) {
+    json.beginObject();
+    WriteHitHead(hit, json);
+    json.member("table", hit.table);
+    json.endObject();
+}
+
+void WriteBook(const char* key, const char* name, JsonWriter& json) {
+    json.beginObject();
+    json.member("count", g_engine->yunGroupCount(key));
+    json.member("key", key);
+    json.member("name", name);
+    json.endObject();
 }
 
 }  // namespace
@@ -254,58 +240,176 @@ std::string PingReply() {
     return reply + "}}";
 }
 
-void headToJson(const ci::VerifyResult& result, Json::Value& object) {
-    object["aliases"] = JsonArray(result.aliases);
-    object["other"] = result.other;
-    object["title"] = result.headTitle;
-    object["totalBodies"] = result.totalBodies;
+void headToJson(const ci::VerifyResult& result, JsonWriter& json) {
+    json.beginObject();
+    json.arrayMember("aliases", result.aliases);
+    json.member("other", result.other);
+    json.member("title", result.headTitle);
+    json.member("totalBodies", result.totalBodies);
+    json.endObject();
 }
 
-void bodyResultToJson(const ci::VerifyResult& result, std::uint64_t i, Json::Value& object) {
+void bodyResultToJson(const ci::VerifyResult& result, std::uint64_t i, bool withBodyParts, JsonWriter& json) {
     const ci::VerifyResult::BodyResult& r = result.results[i];
     const ci::Body& body = result.bodies[i];
-    object["credit"] = r.credit;
+    json.beginObject();
+    json.member("credit", r.credit);
+    json.key("dups");
     if (r.dups.empty()) {
-        object["dups"] = Json::Value();
+        json.null();
     } else {
-        Json::Value dups(Json::objectValue);
-        for (const auto& entry : r.dups) dups[entry.first] = entry.second;
-        object["dups"] = dups;
+        // The map's order is ascending unsigned byte order, as keys are written.
+        json.beginObject();
+        for (const auto& entry : r.dups) json.member(entry.first, entry.second);
+        json.endObject();
     }
-    object["errorChars"] = r.errorChars;
-    object["index"] = r.index;
-    object["rhymeBadChars"] = r.rhymeBadChars;
-    Json::Value feet(Json::arrayValue);
-    for (const auto& foot : r.rhymeFeet) feet.append(RhymeFootToJson(foot));
-    object["rhymeFeet"] = feet;
-    object["rhymeOk"] = r.rhymeOk;
-    Json::Value segs(Json::arrayValue);
-    for (const auto& seg : r.rhymeSegs) segs.append(RhymeSegToJson(seg));
-    object["rhymeSegs"] = segs;
-    object["rhymeSummary"] = r.rhymeSummary;
-    object["ruChars"] = r.ruChars;
+    json.member("errorChars", r.errorChars);
+    json.member("index", r.index);
+    json.member("rhymeBadChars", r.rhymeBadChars);
+    json.key("rhymeFeet");
+    json.beginArray();
+    for (const auto& foot : r.rhymeFeet) WriteRhymeFoot(foot, json);
+    json.endArray();
+    json.member("rhymeOk", r.rhymeOk);
+    json.key("rhymeSegs");
+    json.beginArray();
+    for (const auto& seg : r.rhymeSegs) WriteRhymeSeg(seg, json);
+    json.endArray();
+    json.member("rhymeSummary", r.rhymeSummary);
+    json.member("ruChars", r.ruChars);
+    json.key("sentenceDetails");
     if (r.sentenceDetails.empty()) {
-        object["sentenceDetails"] = Json::Value();
+        json.null();
     } else {
-        Json::Value details(Json::arrayValue);
-        for (const auto& d : r.sentenceDetails) details.append(SentenceDetailToJson(d));
-        object["sentenceDetails"] = details;
+        json.beginArray();
+        for (const auto& d : r.sentenceDetails) WriteSentenceDetail(d, json);
+        json.endArray();
     }
-    object["subtitle"] = body.subtitle;
-    object["title"] = body.title;
+    if (withBodyParts) WriteSentences(body, json);
+    json.member("subtitle", body.subtitle);
+    json.member("title", body.title);
+    if (withBodyParts) AppendYunGroups(body, json);
+    json.endObject();
 }
 
-void AppendYunGroups(const ci::Body& body, Json::Value& object) {
-    Json::Value groups(Json::arrayValue);
+void AppendYunGroups(const ci::Body& body, JsonWriter& json) {
+    json.key("yunGroups");
+    json.beginArray();
     for (const ci::BodyYunGroup& g : body.yunGroups) {
-        Json::Value group(Json::objectValue);
-        group["feet"] = JsonArray(g.feet);
-        group["no"] = g.no;
-        group["pian"] = g.pian;
-        group["tone"] = g.tone;
-        groups.append(group);
+        json.beginObject();
+        json.arrayMember("feet", g.feet);
+        json.member("no", g.no);
+        json.member("pian", g.pian);
+        json.member("tone", g.tone);
+        json.endObject();
     }
-    object["yunGroups"] = groups;
+    json.endArray();
+}
+
+std::string CiCheckReply(const ci::VerifyResult& result, bool withBodyParts) {
+    return WriteReply(0, &result.message, [&](JsonWriter& json) {
+        json.beginObject();
+        json.key("bodies");
+        json.beginArray();
+        for (std::size_t i = 0;
+             i < result.results.size() && i < result.bodies.size() && i < kMaxReplyBodies; ++i)
+            bodyResultToJson(result, i, withBodyParts, json);
+        json.endArray();
+        json.member("found", result.found);
+        json.key("head");
+        headToJson(result, json);
+        json.member("pinBothChars", result.pinBothChars);
+        json.member("title", result.title);
+        json.member("unknowWords", result.unknowWords);
+        json.member("yunBothChars", result.yunBothChars);
+        json.endObject();
+    });
+}
+
+std::string ShiReply(const ci::ShiResult& result, bool ran) {
+    const std::string noMessage;
+    return WriteReply(0, &noMessage, [&](JsonWriter& json) {
+        json.beginObject();
+        json.member("formatTitle", result.formatTitle);
+        json.member("hit", result.hit);
+        json.member("lineCount", result.lineCount);
+        json.key("lines");
+        json.beginArray();
+        for (const ci::ShiLine& line : result.lines) WriteShiLine(line, json);
+        json.endArray();
+        json.member("message", result.message);
+        json.arrayMember("notes", result.notes);
+        json.member("ok", result.ok);
+        json.member("ran", ran);
+        json.member("rhymeSummary", result.rhymeSummary);
+        json.member("total", result.total);
+        json.member("typeName", result.typeName);
+        json.member("yan", result.yan);
+        json.endObject();
+    });
+}
+
+std::string FindReply(const ci::FindResult& result) {
+    return WriteReply(0, &result.message, [&](JsonWriter& json) {
+        json.beginObject();
+        json.key("candidates");
+        json.beginArray();
+        for (const ci::FindResult::Candidate& c : result.candidates) WriteCandidate(c, json);
+        json.endArray();
+        json.member("dropNeeded", result.dropNeeded);
+        json.member("found", result.found);
+        json.key("input");
+        json.beginArray();
+        for (std::size_t i = 0; i < result.input.size(); ++i) {
+            json.beginObject();
+            json.member("actualStr", i < result.inputActual.size() ? result.inputActual[i] : std::string());
+            json.member("text", result.input[i]);
+            json.endObject();
+        }
+        json.endArray();
+        json.member("inputSentences", result.inputSentences);
+        json.member("pinBothChars", result.pinBothChars);
+        json.member("totalMatched", result.totalMatched);
+        json.member("unknowWords", result.unknowWords);
+        json.member("yunBothChars", result.yunBothChars);
+        json.endObject();
+    });
+}
+
+std::string YunCharReply(const std::string& ch, const std::vector<ci::YunHit>& hits) {
+    return WriteReply(0, nullptr, [&](JsonWriter& json) {
+        json.beginObject();
+        json.member("ch", ch);
+        json.key("hits");
+        json.beginArray();
+        for (const ci::YunHit& hit : hits) WriteYunHit(hit, json);
+        json.endArray();
+        json.endObject();
+    });
+}
+
+std::string YunGroupReply(const ci::YunHit& hit, const std::string& simplified, const std::string& traditional) {
+    return WriteReply(0, nullptr, [&](JsonWriter& json) {
+        json.beginObject();
+        WriteHitHead(hit, json);
+        json.member("simplified", simplified);
+        json.member("table", hit.table);
+        json.member("traditional", traditional);
+        json.endObject();
+    });
+}
+
+std::string SearchReply(const std::string& name, bool found, const std::vector<const ci::Body*>& list) {
+    return WriteReply(0, nullptr, [&](JsonWriter& json) {
+        json.beginObject();
+        json.key("bodies");
+        json.beginArray();
+        for (const ci::Body* body : list) WriteSearchBody(*body, json);
+        json.endArray();
+        json.member("found", found);
+        json.member("name", name);
+        json.endObject();
+    });
 }
 
 std::string ApiVerify(const std::string& body) {
@@ -333,24 +437,7 @@ std::string ApiShi(const std::string& body) {
     if (!ParseRequestObject(body, request) || !ReadText(request, "text", text)) return ErrJson("need text");
     ci::ShiResult result;
     const bool ran = g_engine->verifyShi(text, result);
-
-    Json::Value data(Json::objectValue);
-    data["formatTitle"] = result.formatTitle;
-    data["hit"] = result.hit;
-    data["lineCount"] = result.lineCount;
-    Json::Value lines(Json::arrayValue);
-    for (const ci::ShiLine& line : result.lines) lines.append(ShiLineToJson(line));
-    data["lines"] = lines;
-    data["message"] = result.message;
-    data["notes"] = JsonArray(result.notes);
-    data["ok"] = result.ok;
-    data["ran"] = ran;
-    data["rhymeSummary"] = result.rhymeSummary;
-    data["total"] = result.total;
-    data["typeName"] = result.typeName;
-    data["yan"] = result.yan;
-    const std::string noMessage;
-    return WriteReply(0, data, &noMessage);
+    return ShiReply(result, ran);
 }
 
 std::string ApiFind(const std::string& body) {
@@ -360,59 +447,36 @@ std::string ApiFind(const std::string& body) {
     if (!ParseRequestObject(body, request) || !ReadText(request, "text", text)) return ErrJson("need text");
     ci::FindOptions options;
     ReadFindOptions(request, options);
-    const ci::FindResult result = g_engine->findCipai(text, options);
-
-    Json::Value data(Json::objectValue);
-    Json::Value candidates(Json::arrayValue);
-    for (const ci::FindResult::Candidate& c : result.candidates) candidates.append(CandidateToJson(c));
-    data["candidates"] = candidates;
-    data["dropNeeded"] = result.dropNeeded;
-    data["found"] = result.found;
-    Json::Value input(Json::arrayValue);
-    for (std::size_t i = 0; i < result.input.size(); ++i) {
-        Json::Value object(Json::objectValue);
-        object["actualStr"] = i < result.inputActual.size() ? result.inputActual[i] : std::string();
-        object["text"] = result.input[i];
-        input.append(object);
-    }
-    data["input"] = input;
-    data["inputSentences"] = result.inputSentences;
-    data["pinBothChars"] = result.pinBothChars;
-    data["totalMatched"] = result.totalMatched;
-    data["unknowWords"] = result.unknowWords;
-    data["yunBothChars"] = result.yunBothChars;
-    return WriteReply(0, data, &result.message);
+    return FindReply(g_engine->findCipai(text, options));
 }
 
 std::string ApiYun(const std::string& query) {
     if (!g_bEngineReady) return kEngineNotLoadedReply;
     const std::string ch = QueryParam(query, "ch");
     const std::string table = QueryParam(query, "table");
-    Json::Value data(Json::objectValue);
     if (!ch.empty()) {
         std::vector<ci::YunHit> hits;
         g_engine->queryYunChar(ch, hits);
-        data["ch"] = ch;
-        Json::Value list(Json::arrayValue);
-        for (const ci::YunHit& hit : hits) list.append(YunHitToJson(hit));
-        data["hits"] = list;
-    } else if (!table.empty()) {
+        return YunCharReply(ch, hits);
+    }
+    if (!table.empty()) {
         ci::YunHit hit;
         std::string simplified, traditional;
         if (!g_engine->yunGroupOf(table, LeadingInt(QueryParam(query, "group")), hit, simplified, traditional)) {
             const std::string message = "group not found";
-            return WriteReply(404, Json::Value(), &message);
+            return WriteReply(404, &message, [](JsonWriter& json) { json.null(); });
         }
-        data = YunHitToJson(hit);
-        data["simplified"] = simplified;
-        data["traditional"] = traditional;
-    } else {
-        Json::Value tables(Json::arrayValue);
-        tables.append(BookToJson("cilin", "词林正韵"));
-        tables.append(BookToJson("pingshui", "平水韵"));
-        data["tables"] = tables;
+        return YunGroupReply(hit, simplified, traditional);
     }
-    return WriteReply(0, data, nullptr);
+    return WriteReply(0, nullptr, [](JsonWriter& json) {
+        json.beginObject();
+        json.key("tables");
+        json.beginArray();
+        WriteBook("cilin", "词林正韵", json);
+        WriteBook("pingshui", "平水韵", json);
+        json.endArray();
+        json.endObject();
+    });
 }
 
 std::string ApiSearch(const std::string& name) {
@@ -420,11 +484,5 @@ std::string ApiSearch(const std::string& name) {
     if (name.empty()) return ErrJson("need name");
     std::vector<const ci::Body*> list;
     const bool found = g_engine->findByName(name, list);
-    Json::Value data(Json::objectValue);
-    Json::Value bodies(Json::arrayValue);
-    for (const ci::Body* body : list) bodies.append(SearchBodyToJson(*body));
-    data["bodies"] = bodies;
-    data["found"] = found;
-    data["name"] = name;
-    return WriteReply(0, data, nullptr);
+    return SearchReply(name, found, list);
 }

@@ -1,7 +1,9 @@
 // Reading one HTTP request, routing it, the static files and sending the
 // reply.
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "shici_standalone.h"
 #include "web_res.h"
@@ -41,12 +43,103 @@ char PercentByte(const char* two) {
     return static_cast<char>(negative ? -value : value);
 }
 
+// Appends bytes to a request's text, its buffer growing by doubling but not
+// past most, the size the request can come to: a request one byte short of
+// its limit holds that much, not twice as much.
+void AppendWithin(std::string& text, const char* data, std::size_t size, std::size_t most) {
+    const std::size_t needed = text.size() + size;
+    if (needed > text.capacity()) text.reserve(std::max(needed, std::min(2 * text.capacity(), most)));
+    text.append(data, size);
+}
+
+// The header lines of a head, the request line left out, each without its
+// line break.
+std::vector<std::string> HeaderLines(const std::string& head) {
+    std::vector<std::string> lines;
+    std::size_t start = head.find('\n');
+    while (start != std::string::npos) {
+        const std::size_t end = head.find('\n', start + 1);
+        std::string line = head.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end;
+    }
+    return lines;
+}
+
+// The body's length by the first header line that starts with
+// "Content-Length:", else with "content-length:"; the request line and the
+// middle of a line never count.
 std::size_t DeclaredLength(const std::string& head) {
-    std::size_t at = head.find("Content-Length:");
-    if (at == std::string::npos) at = head.find("content-length:");
-    if (at == std::string::npos) return 0;
-    std::int32_t n = LeadingInt(head, at + 15);
-    return n < 0 ? 0 : static_cast<std::size_t>(n);
+    const std::vector<std::string> lines = HeaderLines(head);
+    for (const char* spelling : {"Content-Length:", "content-length:"}) {
+        for (const std::string& line : lines) {
+            if (!StartsWith(line, spelling)) continue;
+            const std::int32_t n = LeadingInt(line, std::char_traits<char>::length(spelling));
+            return n < 0 ? 0 : static_cast<std::size_t>(n);
+        }
+    }
+    return 0;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Lowered(std::string text) {
+    for (char& c : text) c = LowerAscii(c);
+    return text;
+}
+
+// The value of the first header field of that name (any case), blanks around
+// it trimmed; false when the head has none.
+bool HeaderField(const std::string& head, const std::string& name, std::string& value) {
+    for (const std::string& line : HeaderLines(head)) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || Lowered(line.substr(0, colon)) != name) continue;
+        const std::size_t first = line.find_first_not_of(" \t", colon + 1);
+        const std::size_t last = line.find_last_not_of(" \t");
+        value = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+        return true;
+    }
+    return false;
+}
+
+// Splits "host", "host:port" or "[v6]:port" into a lower-case host and the
+// port's digits; false when what follows the host is no port.
+bool SplitHostPort(const std::string& text, std::string& host, std::string& port) {
+    std::size_t hostEnd = std::min(text.find(':'), text.size());
+    if (StartsWith(text, "[")) {
+        hostEnd = text.find(']');
+        if (hostEnd == std::string::npos) return false;
+        ++hostEnd;
+    }
+    host = Lowered(text.substr(0, hostEnd));
+    port.clear();
+    if (hostEnd == text.size()) return true;
+    if (text[hostEnd] != ':') return false;
+    port = text.substr(hostEnd + 1);
+    return !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The names under which a browser reaches the program: the loopback names,
+// and the address the connection arrived at (one of the machine's addresses
+// in LAN mode).
+bool OwnHost(const std::string& host, const LocalAddress& local) {
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == local.host;
+}
+
+bool OwnHostHeader(const std::string& value, const LocalAddress& local) {
+    std::string host, port;
+    return value.empty() || (SplitHostPort(value, host, port) && OwnHost(host, local));
+}
+
+// An origin is the program's own when it is plain http on one of its own
+// names and on the port the connection arrived at.
+bool OwnOrigin(const std::string& value, const LocalAddress& local) {
+    const std::string scheme = "http://";
+    if (Lowered(value.substr(0, scheme.size())) != scheme) return false;
+    std::string host, port;
+    if (!SplitHostPort(value.substr(scheme.size()), host, port) || !OwnHost(host, local)) return false;
+    return LeadingInt(port.empty() ? "80" : port) == local.port;
 }
 
 void ParseRequestLine(HttpRequest& request) {
@@ -77,17 +170,6 @@ bool LeavesWebRoot(const std::string& name) {
     return false;
 }
 
-// Whether path, with every link followed, is inside the folder root (also
-// followed): a link in the web root may point anywhere.
-bool ResolvesInside(const std::string& path, const std::string& root) {
-    const std::string resolved = RealPathUtf8(path);
-    const std::string folder = RealPathUtf8(root);
-    if (resolved.empty() || folder.empty() || resolved.compare(0, folder.size(), folder) != 0) return false;
-    const char last = folder.back();
-    return last == '/' || last == '\\' || resolved.size() == folder.size() || resolved[folder.size()] == '/' ||
-           resolved[folder.size()] == '\\';
-}
-
 HttpReply Reply(int status, const char* reason, const std::string& type, std::string body) {
     HttpReply r;
     r.status = status;
@@ -109,7 +191,9 @@ HttpReply ServeStaticFile(const std::string& path) {
         // An empty web root is the working folder, never the file system's root.
         const std::string root = g_strWebRoot.empty() ? "." : g_strWebRoot;
         const std::string full = root + shortName;
-        if (ResolvesInside(full, root) && ReadFileUtf8(full, bytes) && !bytes.empty())
+        // A link in the web root may point anywhere: what is served must lie
+        // inside it once opened.
+        if (ReadFileWithinUtf8(full, root, bytes) && !bytes.empty())
             return Reply(200, "OK", ContentTypeOf(full), std::move(bytes));
     }
     return Reply(404, "Not Found", kHtmlType, NotFoundHtml(name));
@@ -176,14 +260,14 @@ RequestState AddRequestBytes(IncomingRequest& incoming, const char* data, std::s
         // Only the new bytes and the three before them can complete the end
         // of the header.
         const std::size_t from = text.size() < 3 ? 0 : text.size() - 3;
-        text.append(data, size);
+        AppendWithin(text, data, size, kHeaderLimit + kReceiveChunk);
         incoming.headEnd = text.find("\r\n\r\n", from);
         if (incoming.headEnd == std::string::npos)
             return text.size() > kHeaderLimit ? RequestState::Refused : RequestState::Incomplete;
         incoming.declaredLength = DeclaredLength(text.substr(0, incoming.headEnd));
         if (incoming.declaredLength > kBodyLimit) return RequestState::Refused;
     } else {
-        text.append(data, size);
+        AppendWithin(text, data, size, incoming.headEnd + 4 + incoming.declaredLength);
     }
     const std::size_t bodySize = text.size() - incoming.headEnd - 4;
     return bodySize < incoming.declaredLength ? RequestState::Incomplete : RequestState::Complete;
@@ -219,6 +303,18 @@ HttpReply Route(const HttpRequest& request) {
     return ServeStaticFile(request.path);
 }
 
+HttpReply BusyReply() { return Reply(200, "OK", kJsonType, kBusyReply); }
+
+HttpReply Answer(const HttpRequest& request, const LocalAddress& local) {
+    std::string host, origin;
+    const bool foreignHost = HeaderField(request.head, "host", host) && !OwnHostHeader(host, local);
+    const bool foreignPost = request.method == "POST" && HeaderField(request.head, "origin", origin) &&
+                             !OwnOrigin(origin, local);
+    if (foreignHost || foreignPost)
+        return Reply(403, "Forbidden", "text/plain; charset=utf-8", foreignHost ? "foreign host" : "foreign origin");
+    return Route(request);
+}
+
 std::string ContentTypeOf(const std::string& name) {
     static const char* const kTypes[][2] = {
         {".html", "text/html; charset=utf-8"},
@@ -237,7 +333,7 @@ std::string ContentTypeOf(const std::string& name) {
 
 std::string NotFoundHtml(const std::string& name) {
     std::string escaped;
-    for (char c : name) {
+    for (char c : ValidUtf8(name)) {
         switch (c) {
             case '&': escaped += "&amp;"; break;
             case '<': escaped += "&lt;"; break;
@@ -282,5 +378,5 @@ std::string QueryParam(const std::string& query, const std::string& key) {
             value += raw[i];
         }
     }
-    return value;
+    return ValidUtf8(value);
 }

@@ -2,9 +2,12 @@
 //
 // jsoncpp's own writers do not give the form the interface relies on
 // (they escape non-ASCII text, print reals with 17 digits and end with a line
-// break), so the compact form is written here over Json::Value.
+// break), and building a tree for a reply costs many times what the check
+// behind it does, so replies are written here straight into their text.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -41,90 +44,54 @@ std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t rest) {
     return length;
 }
 
+// The escape of an ASCII byte in a JSON string, or nullptr when the byte
+// goes out as it is.
+const char* EscapeOf(unsigned char c) {
+    static const char* const kControls[0x20] = {
+        "\\u0000", "\\u0001", "\\u0002", "\\u0003", "\\u0004", "\\u0005", "\\u0006", "\\u0007",
+        "\\b",     "\\t",     "\\n",     "\\u000B", "\\f",     "\\r",     "\\u000E", "\\u000F",
+        "\\u0010", "\\u0011", "\\u0012", "\\u0013", "\\u0014", "\\u0015", "\\u0016", "\\u0017",
+        "\\u0018", "\\u0019", "\\u001A", "\\u001B", "\\u001C", "\\u001D", "\\u001E", "\\u001F",
+    };
+    if (c < 0x20) return kControls[c];
+    if (c == '"') return "\\\"";
+    if (c == '\\') return "\\\\";
+    return nullptr;
+}
+
 // Bytes that are no UTF-8 character go out as U+FFFD, one for each such
-// byte, so that every reply is text a strict JSON reader takes.
-void AppendEscaped(std::string& out, const char* begin, const char* end) {
-    static const char kHex[] = "0123456789ABCDEF";
-    for (const char* p = begin; p != end && *p != '\0'; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 0x80) {
-            const std::size_t length =
-                Utf8SequenceLength(reinterpret_cast<const unsigned char*>(p), static_cast<std::size_t>(end - p));
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
-            } else {
-                out.append(p, length);
-                p += length - 1;
-            }
+// byte, so that every reply is text a strict JSON reader takes. The bytes
+// that go out as they are, are copied in runs. Sink: anything with
+// append(bytes, count).
+template <typename Sink>
+void AppendEscaped(Sink& out, const char* begin, const char* end) {
+    const char* run = begin;
+    const char* p = begin;
+    while (p != end && *p != '\0') {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const char* replacement = nullptr;
+        std::size_t length = 1;
+        if (c >= 0xE1 && c <= 0xEC && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            p += 3;  // most of a reply: a three-byte character with no exceptions in its range
             continue;
         }
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-}
-
-void AppendQuoted(std::string& out, const char* begin, const char* end) {
-    out += '"';
-    AppendEscaped(out, begin, end);
-    out += '"';
-}
-
-void AppendQuoted(std::string& out, const std::string& text) {
-    AppendQuoted(out, text.data(), text.data() + text.size());
-}
-
-void AppendValue(std::string& out, const Json::Value& value) {
-    switch (value.type()) {
-        case Json::nullValue: out += "null"; break;
-        case Json::intValue: out += std::to_string(value.asLargestInt()); break;
-        case Json::uintValue: out += std::to_string(value.asLargestUInt()); break;
-        case Json::realValue: out += FormatReal(value.asDouble()); break;
-        case Json::booleanValue: out += value.asBool() ? "true" : "false"; break;
-        case Json::stringValue: {
-            const char* begin = nullptr;
-            const char* end = nullptr;
-            value.getString(&begin, &end);
-            AppendQuoted(out, begin, end);
-            break;
-        }
-        case Json::arrayValue: {
-            out += '[';
-            for (Json::ArrayIndex i = 0; i < value.size(); ++i) {
-                if (i) out += ',';
-                AppendValue(out, value[i]);
+        if (c >= 0x80) {
+            length = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(p), static_cast<std::size_t>(end - p));
+            if (length == 0) {
+                replacement = "\xEF\xBF\xBD";
+                length = 1;
             }
-            out += ']';
-            break;
+        } else {
+            replacement = EscapeOf(c);
         }
-        case Json::objectValue: {
-            // jsoncpp keeps members ordered by memcmp of their names, which is
-            // ascending unsigned byte order.
-            out += '{';
-            for (auto it = value.begin(); it != value.end(); ++it) {
-                if (it != value.begin()) out += ',';
-                AppendQuoted(out, it.name());
-                out += ':';
-                AppendValue(out, *it);
-            }
-            out += '}';
-            break;
+        if (replacement) {
+            out.append(run, static_cast<std::size_t>(p - run));
+            out.append(replacement, std::strlen(replacement));
+            run = p + length;
         }
+        p += length;
     }
+    out.append(run, static_cast<std::size_t>(p - run));
 }
 
 const Json::Value* Member(const Json::Value& object, const char* key) {
@@ -133,9 +100,114 @@ const Json::Value* Member(const Json::Value& object, const char* key) {
 
 }  // namespace
 
+JsonWriter::~JsonWriter() { out_.resize(used_); }
+
+void JsonWriter::grow(std::size_t count) {
+    out_.resize(std::max(2 * out_.size(), used_ + count + 16384));
+}
+
+void JsonWriter::quoted(const char* begin, const char* end) {
+    put('"');
+    AppendEscaped(*this, begin, end);
+    put('"');
+}
+
+void JsonWriter::beginObject() {
+    separate();
+    put('{');
+}
+
+void JsonWriter::beginArray() {
+    separate();
+    put('[');
+}
+
+void JsonWriter::key(const std::string& text) {
+    separate();
+    quoted(text.data(), text.data() + text.size());
+    put(':');
+}
+
+void JsonWriter::value(const std::string& text) {
+    separate();
+    quoted(text.data(), text.data() + text.size());
+}
+
+void JsonWriter::value(const char* text) {
+    separate();
+    quoted(text, text + std::strlen(text));
+}
+
+void JsonWriter::value(std::int32_t number) { value(static_cast<std::int64_t>(number)); }
+
+void JsonWriter::value(std::int64_t number) {
+    separate();
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    append(digits, static_cast<std::size_t>(written.ptr - digits));
+}
+
+void JsonWriter::value(bool flag) {
+    separate();
+    if (flag) append("true", 4);
+    else append("false", 5);
+}
+
+void JsonWriter::value(double number) {
+    separate();
+    const std::string text = FormatReal(number);
+    append(text.data(), text.size());
+}
+
+void JsonWriter::null() {
+    separate();
+    append("null", 4);
+}
+
+void JsonWriter::value(const Json::Value& tree) {
+    switch (tree.type()) {
+        case Json::nullValue: null(); break;
+        case Json::intValue: value(static_cast<std::int64_t>(tree.asLargestInt())); break;
+        case Json::uintValue: {
+            separate();
+            const std::string digits = std::to_string(tree.asLargestUInt());
+            append(digits.data(), digits.size());
+            break;
+        }
+        case Json::realValue: value(tree.asDouble()); break;
+        case Json::booleanValue: value(tree.asBool()); break;
+        case Json::stringValue: {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            tree.getString(&begin, &end);
+            separate();
+            quoted(begin, end);
+            break;
+        }
+        case Json::arrayValue:
+            beginArray();
+            for (const Json::Value& item : tree) value(item);
+            endArray();
+            break;
+        case Json::objectValue:
+            // jsoncpp keeps members ordered by memcmp of their names, which is
+            // ascending unsigned byte order.
+            beginObject();
+            for (auto it = tree.begin(); it != tree.end(); ++it) {
+                key(it.name());
+                value(*it);
+            }
+            endObject();
+            break;
+    }
+}
+
 std::string WriteJson(const Json::Value& value) {
     std::string out;
-    AppendValue(out, value);
+    {
+        JsonWriter json(out);
+        json.value(value);
+    }
     return out;
 }
 
@@ -162,6 +234,23 @@ std::string FormatReal(double value) {
     return text;
 }
 
+std::string ValidUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8SequenceLength(bytes + i, text.size() - i);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text, i, length);
+            i += length;
+        }
+    }
+    return out;
+}
+
 bool ParseRequestObject(const std::string& body, Json::Value& root) {
     // The reader throws instead of failing when arrays or objects nest
     // deeper than its limit; such a body is simply not parsable here.
@@ -177,7 +266,7 @@ bool ReadText(const Json::Value& object, const char* key, std::string& out) {
     const Json::Value* v = Member(object, key);
     if (!v) return false;
     switch (v->type()) {
-        case Json::stringValue: out = v->asString(); return true;
+        case Json::stringValue: out = ValidUtf8(v->asString()); return true;
         case Json::booleanValue: out = v->asBool() ? "true" : "false"; return true;
         case Json::nullValue: out.clear(); return true;
         default: return false;

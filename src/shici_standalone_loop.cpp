@@ -19,9 +19,20 @@ constexpr std::size_t kLoggedBytes = 300;
 // Receives per connection and turn of the loop, so that one fast sender
 // does not keep the others waiting.
 constexpr int kChunksPerTurn = 8;
-// A connection whose request and reply together pass this leaves much freed
-// memory behind (the reply's tree was its size many times over).
+// A connection whose request and reply together reach this leaves much freed
+// memory behind (the request's parse and the check's results were its size
+// many times over).
 constexpr std::size_t kLargeExchange = 256 * 1024;
+// What all open connections together may hold in requests and replies; past
+// it a request that grows beyond kSmallRequest is refused at once, so that
+// many large senders cannot take the machine's memory while small requests
+// (the interface's own) are still read.
+constexpr std::size_t kBufferBudget = 64 * 1024 * 1024;
+constexpr std::size_t kSmallRequest = 16 * 1024;
+// Freed memory goes back to the system once large exchanges have stopped for
+// this long: once per burst, not after every exchange (each return costs
+// milliseconds).
+constexpr int kTrimQuietMs = 1000;
 // Connections accepted per turn of the loop at most.
 constexpr int kAcceptsPerTurn = 16;
 // How soon a console that could not take a line is tried again.
@@ -39,6 +50,16 @@ struct ConsoleLog {
 
 ConsoleLog g_log;
 
+// The bytes that the open connections hold in their buffers.
+std::size_t g_buffered = 0;
+
+// The bytes that closed connections held since memory was last returned to
+// the system, and when it is to be returned.
+std::size_t g_freedSinceTrim = 0;
+Clock::time_point g_trimAt;
+
+bool TrimOwed() { return g_freedSinceTrim >= kLargeExchange; }
+
 // Writes on what the console still owes and, once it has caught up, the
 // count of dropped lines; true when the console can take new lines.
 bool ConsoleCatchUp() {
@@ -52,7 +73,8 @@ bool ConsoleCatchUp() {
 
 struct Connection {
     NetSocket socket = kInvalidSocket;
-    Clock::time_point deadline;  // for the request while reading, for the reply while replying
+    LocalAddress local;
+    Clock::time_point deadline;  // of progress: a byte received or sent moves it on
     IncomingRequest incoming;
     bool replying = false;
     std::string reply;
@@ -70,6 +92,7 @@ void SendSome(Connection& c) {
         if (n == kNetWouldBlock) return;
         if (n <= 0) break;
         c.sent += static_cast<std::size_t>(n);
+        c.deadline = DeadlineFromNow();
     }
     c.finished = true;
 }
@@ -80,8 +103,8 @@ void Serve(Connection& c) {
         LogLine(RequestLogLine(request));
         const std::size_t requestSize = c.incoming.text.size();
         c.incoming = IncomingRequest();
-        c.reply = ResponseBytes(Route(request));
-        c.large = requestSize + c.reply.size() > kLargeExchange;
+        c.reply = ResponseBytes(Answer(request, c.local));
+        c.large = requestSize + c.reply.size() >= kLargeExchange;
     } catch (const std::exception&) {
         // Out of memory while serving: this connection only.
         c.finished = true;
@@ -92,11 +115,34 @@ void Serve(Connection& c) {
     SendSome(c);
 }
 
+std::size_t Held(const Connection& c) { return c.incoming.text.capacity() + c.reply.capacity(); }
+
+// Whether c's request, n bytes longer, would take more than the others leave
+// of the budget (while c is moved on, g_buffered counts the others only).
+bool OverBudget(const Connection& c, int n) {
+    const std::size_t size = c.incoming.text.size() + static_cast<std::size_t>(n);
+    return size > kSmallRequest && g_buffered + size > kBufferBudget;
+}
+
+// A request that does not fit now gets the bad-input reply at once, and
+// nothing more of it is read.
+void RefuseForBudget(Connection& c) {
+    c.incoming = IncomingRequest();
+    c.reply = ResponseBytes(BusyReply());
+    c.replying = true;
+    c.deadline = DeadlineFromNow();
+    SendSome(c);
+}
+
 void ReadSome(Connection& c) {
     char chunk[kReceiveChunk];
     for (int i = 0; i < kChunksPerTurn; ++i) {
         const int n = NetRecv(c.socket, chunk, kReceiveChunk);
         if (n == kNetWouldBlock) return;
+        if (n > 0) {
+            c.deadline = DeadlineFromNow();
+            if (OverBudget(c, n)) return RefuseForBudget(c);
+        }
         RequestState state;
         try {
             state = n > 0 ? AddRequestBytes(c.incoming, chunk, static_cast<std::size_t>(n))
@@ -114,9 +160,30 @@ void ReadSome(Connection& c) {
     }
 }
 
-// A request still arriving at its deadline is served with what came, once
-// its header is complete; a reply not taken by then is given up.
+// Runs one step of a connection; while it runs, g_buffered counts the other
+// connections only.
+template <typename Step>
+void Advance(Connection& c, Step step) {
+    g_buffered -= Held(c);
+    step(c);
+    g_buffered += Held(c);
+}
+
+void Progress(Connection& c) {
+    if (c.replying) {
+        SendSome(c);
+    } else {
+        ReadSome(c);
+    }
+}
+
+// At its deadline a connection first gets what its peer did meanwhile, for
+// the loop may have been busy with others; only one that made no progress
+// for the whole time-out is ended. A request still arriving then is served
+// with what came, once its header is complete; a reply not taken is given up.
 void Expire(Connection& c) {
+    Progress(c);
+    if (c.finished || Clock::now() < c.deadline) return;
     if (!c.replying && EndOfRequestBytes(c.incoming) == RequestState::Complete) {
         Serve(c);
     } else {
@@ -134,16 +201,27 @@ int MsUntil(Clock::time_point when, Clock::time_point now) {
 int WaitMs(const std::vector<Connection>& connections, Clock::time_point acceptFrom, Clock::time_point now) {
     int wait = kIdleWaitMs;
     for (const Connection& c : connections) wait = std::min(wait, MsUntil(c.deadline, now));
+    if (TrimOwed()) wait = std::min(wait, MsUntil(g_trimAt, now));
     if (!g_log.caughtUp || g_log.dropped > 0) wait = std::min(wait, kConsoleRetryMs);
     if (acceptFrom > now) wait = std::min(wait, MsUntil(acceptFrom, now));
     return wait;
 }
 
-// Memory that a large exchange, or a large request never served, left
-// behind goes back to the system.
+// Memory that a large exchange, or a large request never served, leaves
+// behind is to go back to the system once such exchanges stop.
 void Close(const Connection& c) {
     NetClose(c.socket);
-    if (c.large || c.incoming.text.capacity() > kLargeExchange) ReleaseFreedMemory();
+    g_buffered -= Held(c);
+    // A large reply leaves more behind than its buffer: its tree.
+    g_freedSinceTrim += c.large ? kLargeExchange : Held(c);
+    if (TrimOwed()) g_trimAt = Clock::now() + std::chrono::milliseconds(kTrimQuietMs);
+}
+
+// Returns freed memory once the buffers of the closed connections are gone.
+void TrimWhenQuiet() {
+    if (!TrimOwed() || Clock::now() < g_trimAt) return;
+    ReleaseFreedMemory();
+    g_freedSinceTrim = 0;
 }
 
 // Accepts what is waiting, up to a few per turn so that a stream of new
@@ -157,8 +235,10 @@ bool AcceptWaiting(NetSocket listener, std::vector<Connection>& connections) {
         if (s == kInvalidSocket) return accepted > 0;
         Connection c;
         c.socket = s;
+        NetLocalAddress(s, c.local.host, c.local.port);
         c.deadline = DeadlineFromNow();
-        ReadSome(c);
+        g_buffered += Held(c);
+        Advance(c, ReadSome);
         if (c.finished) {
             Close(c);
         } else {
@@ -222,20 +302,16 @@ void ServeForever(NetSocket listener) {
         NetPoll(watches, WaitMs(connections, acceptFrom, now));
 
         for (std::size_t i = 0; i < connections.size(); ++i) {
-            if (!watches[i].ready) continue;
-            if (connections[i].replying) {
-                SendSome(connections[i]);
-            } else {
-                ReadSome(connections[i]);
-            }
+            if (watches[i].ready) Advance(connections[i], Progress);
         }
         if (accepting && watches.back().ready && !AcceptWaiting(listener, connections))
             acceptFrom = Clock::now() + std::chrono::milliseconds(kAcceptPauseMs);
         now = Clock::now();
         for (Connection& c : connections) {
-            if (!c.finished && now >= c.deadline) Expire(c);
+            if (!c.finished && now >= c.deadline) Advance(c, Expire);
         }
         CloseFinished(connections);
+        TrimWhenQuiet();
         ConsoleCatchUp();
     }
 }

@@ -1,12 +1,18 @@
 // Loading a data folder: the fixture's content, the order and failure rules
 // of the eleven files, and how JSON values of unexpected types are taken.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ci_engine_datafile.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -284,8 +290,8 @@ TEST(LoadWarnings, EachDamagedFileIsNamedWithWhatWillNotWork) {
         }
         ci::Engine e;
         loadCapturing(e, dir.path());
-        ASSERT_EQ(e.loadWarnings.size(), 1u);
-        EXPECT_EQ(e.loadWarnings[0].find(dir.path() + c.warning), 0u) << e.loadWarnings[0];
+        ASSERT_FALSE(e.loadWarnings.empty());
+        EXPECT_EQ(e.loadWarnings.back().find(dir.path() + c.warning), 0u) << e.loadWarnings.back();
     }
 }
 
@@ -484,6 +490,206 @@ TEST(LoadValues, ListsOfAnotherKindHaveNoElements) {
                                                             return b.sentences.size() + b.yunGroups.size();
                                                         });
     EXPECT_EQ(sentences, 0u);
+}
+
+
+// ---- damaged values are named per field ----
+
+namespace damage {
+
+struct Case {
+    const char* file;
+    std::string text;
+    const char* warning;  // after the folder
+};
+
+// One body, sound but for the fields given.
+std::string body(const std::string& fields) {
+    return R"({"bodies": [{"title": "忆江南", "sentences": [{"num": 2, "rule": [1, 2]}])" + fields + "}]}";
+}
+
+const Case kCases[] = {
+    {"cipai.json", R"({"bodies": [{"sentences": [{"num": 2, "rule": ["1", "2"]}]}]})",
+     "/cipai.json bodies[].sentences[].rule[] 有 2 处不是 0 到 8 之间的整数，已略过：这些值所在的体校验不准"},
+    {"cipai.json", R"({"bodies": [{"sentences": [{"num": 3, "rule": [1, 9, -1, 258]}]}]})",
+     "/cipai.json bodies[].sentences[].rule[] 有 3 处不是 0 到 8 之间的整数：这些值所在的体校验不准"},
+    {"cipai.json", body(R"(, "title": 5)"), "/cipai.json bodies[].title 有 1 处不是文本，已略过：这些值所在的体校验不准"},
+    {"cipai.json", body(R"(, "author": true)"), "/cipai.json bodies[].author 有 1 处不是文本：这些值所在的体校验不准"},
+    {"cipai.json", body(R"(, "subtitle": ["单调"])"), "/cipai.json bodies[].subtitle 有 1 处不是文本，已略过：这些值所在的体校验不准"},
+    {"cipai.json", R"({"bodies": [{"sentences": {"a": {"num": 1}}}]})",
+     "/cipai.json bodies[].sentences 有 1 处不是列表，已略过：这些值所在的体校验不准"},
+    {"cipai.json", body(R"(, "sentenceNum": "5")"), "/cipai.json bodies[].sentenceNum 有 1 处不是不小于 0 的整数，已略过：这些值所在的体校验不准"},
+    {"cipai.json", body(R"(, "sentenceNum": -1)"), "/cipai.json bodies[].sentenceNum 有 1 处不是不小于 0 的整数：这些值所在的体校验不准"},
+    {"cipai.json", R"({"bodies": [{"sentences": [{"num": 4.5}, {"num": 1e10}, {"num": true}]}]})",
+     "/cipai.json bodies[].sentences[].num 有 2 处不是不小于 0 的整数：这些值所在的体校验不准"},
+    {"cipai.json", R"({"bodies": [{"sentences": [{"num": 1e10}]}]})",
+     "/cipai.json bodies[].sentences[].num 有 1 处不是不小于 0 的整数，已略过：这些值所在的体校验不准"},
+    {"cipai.json", R"({"bodies": [{"sentences": [7, {"num": 1}]}]})",
+     "/cipai.json bodies[].sentences[] 有 1 处不是对象，已略过：这些值所在的体校验不准"},
+    {"cipai.json", R"({"bodies": ["忆江南", {"title": "t"}]})", "/cipai.json bodies[] 有 1 处不是对象，已略过：这些值所在的体校验不准"},
+    {"cipai.json", body(R"(, "yunGroups": [{"tone": 2, "feet": [2]}])"),
+     "/cipai.json bodies[].yunGroups[].tone 有 1 处不是文本，已略过：这些值所在的体校验不准"},
+    {"cipai.json", body(R"(, "yunGroups": [{"tone": "平韵", "feet": [0, 2, "2"]}])"),
+     "/cipai.json bodies[].yunGroups[].feet[] 有 1 处不是不小于 1 的整数：这些值所在的体校验不准"},
+    {"cipai.json", body(R"(, "yunGroups": {"no": 1})"), "/cipai.json bodies[].yunGroups 有 1 处不是列表，已略过：这些值所在的体校验不准"},
+    {"cinames.json", R"({"names": [{"title": "忆江南", "aliases": "望江南"}]})",
+     "/cinames.json names[].aliases 有 1 处不是列表，已略过：这些词牌名查不到"},
+    {"cinames.json", R"({"names": [{"title": "忆江南", "aliases": [{"title": 1}, {"other": {}}]}]})",
+     "/cinames.json names[].aliases[].other 有 1 处不是文本，已略过：这些词牌名查不到"},
+    {"hanzi.json", R"({"items": [{"char": "东", "level": "1"}, {"char": "风", "level": "1"}, {"char": "一", "level": 1}]})",
+     "/hanzi.json items[].level 有 2 处不是 0 到 5 之间的整数，已略过：这些字的今音平仄不准"},
+    {"hanzi.json", R"({"items": [{"char": "东", "level": 9}]})",
+     "/hanzi.json items[].level 有 1 处不是 0 到 5 之间的整数：这些字的今音平仄不准"},
+    {"hanzi.json", R"({"items": [{"char": ["东"], "level": 1}]})",
+     "/hanzi.json items[].char 有 1 处不是文本，已略过：这些字的今音平仄不准"},
+    {"yun_cilin.json", R"({"groups": [{"simplified": 1}]})",
+     "/yun_cilin.json groups[].simplified 有 1 处不是文本，已略过：词林正韵的查韵和押韵判断都不可靠"},
+    {"shi_formats.json", R"({"formats": [{"yan": 5, "lines": 4, "pattern": [{"0": 1}]}]})",
+     "/shi_formats.json formats[].pattern[] 有 1 处不是列表，已略过：律诗检查不可靠"},
+    {"shi_formats.json", R"({"formats": [{"yan": 5, "lines": 4, "pattern": [[1, null, 3, 2]]}]})",
+     "/shi_formats.json formats[].pattern[][] 有 1 处不是 0 到 2 之间的整数：律诗检查不可靠"},
+    {"shi_formats.json", R"({"formats": [{"yan": "5", "lines": 4}]})",
+     "/shi_formats.json formats[].yan 有 1 处不是不小于 0 的整数，已略过：律诗检查不可靠"},
+    {"shi_formats.json", R"({"formats": [{"yan": 5, "lines": 4, "yun": ["2", 2, 0]}]})",
+     "/shi_formats.json formats[].yun[] 有 1 处不是 0 到 2 之间的整数，已略过：律诗检查不可靠"},
+    {"yun_pingshui.json", R"({"groups": [{"traditional": {"a": "東"}}]})",
+     "/yun_pingshui.json groups[].traditional 有 1 处不是文本，已略过：平水韵的查韵和押韵判断都不可靠"},
+    {"fanqie.json", R"({"items": [{"id": "1", "soundLevel": "a"}]})", "/fanqie.json items[].id 有 1 处不是整数，已略过：中古音读音查不全"},
+    {"fanqie.json", R"({"items": [{"id": 1, "soundLevel": 1}]})", "/fanqie.json items[].soundLevel 有 1 处不是文本，已略过：中古音读音查不全"},
+    {"fantoqie.json", R"({"items": [{"zitou": "東", "fanqieId": 1.5}]})", "/fantoqie.json items[].fanqieId 有 1 处不是整数：中古音读音查不全"},
+    {"hanzifj.json", R"({"items": [{"char": "東", "zitouId": "10"}]})", "/hanzifj.json items[].zitouId 有 1 处不是整数，已略过：中古音读音查不全"},
+    {"hanzifj.json", R"({"items": 10})", "/hanzifj.json items 有 1 处不是列表或对象，已略过：中古音读音查不全"},
+    {"renamemap.json", R"({"items": {"a": "x", "b": {"chr": "乙"}}})", "/renamemap.json items[] 有 1 处不是对象，已略过：中古音读音查不全"},
+    {"fanjian.json", R"([{"jianti": "东"}])", "/fanjian.json 顶层 有 1 处不是对象，已略过：中古音读音查不全"},
+};
+
+}  // namespace damage
+
+TEST(LoadDamage, EachFieldOfTheWrongKindOrRangeIsNamedWithItsCount) {
+    for (const damage::Case& c : damage::kCases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.text);
+        DataDir dir("basic");
+        dir.write(c.file, c.text);
+        ci::Engine e;
+        loadCapturing(e, dir.path());
+        const std::string expected = dir.path() + c.warning;
+        EXPECT_NE(std::find(e.loadWarnings.begin(), e.loadWarnings.end(), expected), e.loadWarnings.end())
+            << "expected: " << expected << "\nfirst warning: " << (e.loadWarnings.empty() ? "" : e.loadWarnings[0]);
+    }
+}
+
+TEST(LoadDamage, TheSoundValuesOfADamagedFileLoad) {
+    DataDir dir("basic");
+    dir.write("cipai.json", R"({"bodies": [
+        {"title": 5, "sentences": [{"num": 2, "text": "江南", "rule": ["1", 2]}]},
+        {"title": "十六字令", "sentences": [{"num": 1, "rule": [2, 2]}]}]})");
+    ci::Engine e;
+    EXPECT_TRUE(loadCapturing(e, dir.path()).loaded);
+    ASSERT_EQ(e.bodies.size(), 2u);
+    EXPECT_EQ(e.bodies[0].title, "");
+    EXPECT_EQ(e.bodies[0].sentences.at(0).text, "江南");
+    EXPECT_EQ(e.bodies[0].sentences.at(0).rule, (std::vector<std::uint8_t>{0, 2}));
+    EXPECT_EQ(e.bodies[1].title, "十六字令");
+    EXPECT_EQ(e.bodies[1].number, 1);
+    EXPECT_EQ(e.loadWarnings.size(), 2u);  // the title and the rule code
+}
+
+TEST(LoadDamage, RepeatedMembersCountTheLastAsJsoncppDoes) {
+    DataDir dir;
+    dir.writeRequired();
+    dir.write("cipai.json", R"({"bodies": [{"title": "a", "title": "忆江南"}], "bodies": [{"title": "十六字令"}]})");
+    dir.write("fanjian.json", R"({"items": {"b": {"jianti": "乙"}, "a": {"jianti": "甲"}, "b": {"jianti": "丙"}}})");
+    ci::Engine e;
+    ASSERT_TRUE(loadCapturing(e, dir.path()).loaded);
+    ASSERT_EQ(e.bodies.size(), 1u);
+    EXPECT_EQ(e.bodies[0].title, "十六字令");
+    ASSERT_EQ(e.fanJian.size(), 2u);
+    EXPECT_EQ(e.fanJian[0].jianti, "甲");
+    EXPECT_EQ(e.fanJian[1].jianti, "丙");
+}
+
+// ---- files too large, memory too short ----
+
+TEST(LoadLimits, AFileOverTheLimitIsRefusedUnread) {
+    // Sparse: the size is there, the bytes are never written, and a read of
+    // them would take seconds and a quarter of a gigabyte.
+    for (const char* file : {"cipai.json", "fanqie.json"}) {
+        SCOPED_TRACE(file);
+        DataDir dir("basic");
+        ASSERT_EQ(truncate((dir.path() + "/" + file).c_str(), static_cast<off_t>(ci::kMaxDataFileBytes) + 1), 0);
+        ci::Engine e;
+        const bool loaded = loadCapturing(e, dir.path()).loaded;
+        const bool required = std::string(file) == "cipai.json";
+        EXPECT_EQ(loaded, !required);
+        ASSERT_FALSE(e.loadWarnings.empty());
+        EXPECT_EQ(e.loadWarnings[0], dir.path() + "/" + file + " 大于 256 MB，不予读取：" +
+                                         (required ? "数据无法加载" : "中古音读音查不全"));
+    }
+}
+
+// The address space of a sanitized build is laid out otherwise.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QORV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(QORV_ADDRESS_SANITIZER)
+TEST(LoadLimits, RunningOutOfMemoryFailsTheFileByName) {
+    // In a child whose address space allows less than the file needs: the
+    // load says which file, returns and the child ends normally.
+    DataDir dir("basic");
+    const std::string big = R"({"items": [{"char": ")" + std::string(40 << 20, 'a') + R"("}]})";
+    dir.write("hanzi.json", big);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ifstream status("/proc/self/status");
+        std::uint64_t sizeKiB = 0;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmSize:", 0) == 0) sizeKiB = std::stoull(line.substr(7));
+        }
+        const rlimit limit{(sizeKiB << 10) + (16u << 20), (sizeKiB << 10) + (16u << 20)};
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            ci::Engine e;
+            const bool loaded = e.load(dir.path());
+            const std::string expected = dir.path() + "/hanzi.json 内存不足，无法读取：数据无法加载";
+            const bool named = !e.loadWarnings.empty() && e.loadWarnings.back() == expected;
+            _exit(!loaded && named ? 0 : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not named, 2: an exception left the load";
+}
+#endif
+
+// ---- characters sharing one head ----
+
+TEST(LoadReadingChain, ManyCharactersOfOneHeadShareItsReadings) {
+    // Every character of the head reads as the head's spellings, level and
+    // oblique, unless it has spellings of its own.
+    const int characters = 20000;
+    std::string rows;
+    for (int i = 0; i < characters; ++i) rows += "{\"char\": \"c" + std::to_string(i) + "\", \"zitouId\": 7},";
+    DataDir dir;
+    dir.writeRequired();
+    dir.write("hanzifj.json", "{\"items\": [" + rows + "{\"char\": \"own\", \"zitouId\": 7}]}");
+    dir.write("fantoqie.json", R"({"items": [{"zitou": "c5", "fanqieId": 1}, {"zitou": "c19999", "fanqieId": 2},
+                                              {"zitou": "own", "fanqieId": 2}]})");
+    dir.write("fanqie.json", R"({"items": [{"id": 1, "soundLevel": "a"}, {"id": 2, "soundLevel": "c"}]})");
+    ci::Engine e;
+    ASSERT_TRUE(loadCapturing(e, dir.path()).loaded);
+    ASSERT_EQ(e.hanziFj.size(), static_cast<std::size_t>(characters) + 1);
+    EXPECT_EQ(e.zhongGuYun("c0"), "F ");
+    EXPECT_EQ(e.zhongGuYun("c12345"), "F ");
+    EXPECT_EQ(e.zhongGuYun("c5"), "P ");   // its own spelling
+    EXPECT_EQ(e.zhongGuYun("own"), "Z ");  // its own spelling
+    EXPECT_EQ(e.zhongGuYun("other"), "");
 }
 
 }  // namespace

@@ -13,10 +13,13 @@ target_link_libraries(server_json_test PRIVATE qorv_service)
 target_sources(server_http_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/noui_web_res_data.cpp)
 add_dependencies(server_http_test qorv-server-noui_web_res)
 target_link_libraries(server_http_test PRIVATE qorv_service)
-# The API replies of the indexed engine and of its scanning copy.
-target_sources(engine_scan_equivalence_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/noui_web_res_data.cpp)
-add_dependencies(engine_scan_equivalence_test qorv-server-noui_web_res)
-target_link_libraries(engine_scan_equivalence_test PRIVATE qorv_service)
+# The API replies of the indexed engine and of its scanning copy, and the
+# written replies against their trees.
+foreach(test engine_scan_equivalence_test server_reply_test)
+  target_sources(${test} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/noui_web_res_data.cpp)
+  add_dependencies(${test} qorv-server-noui_web_res)
+  target_link_libraries(${test} PRIVATE qorv_service)
+endforeach()
 target_link_libraries(server_webres_test PRIVATE qorv_web_res)
 
 foreach(test server_blackbox_test server_api_test)

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -79,6 +80,26 @@ TEST(StartUp, ConsoleWithoutDataOrInterfaceInLanMode) {
                                        "[!!] 界面文件没找到：/nonexistent/web/index.html（开发模式）\n"
                                        "[ok] 局域网模式：同网段设备可访问 http://<本机IP>:" +
                                        std::to_string(s.port()) + "/\n[ok] 关闭本窗口即退出程序\n");
+}
+
+TEST(StartUp, DamagedFieldsAreNamedOnTheConsoleAndInThePing) {
+    // Rule codes written as strings: the data loads, and says what is wrong.
+    char pattern[] = "/tmp/qorv-damaged-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = fs::canonical(pattern);
+    fs::copy(kData, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "cipai.json") << R"({"bodies": [{"title": "十六字令", "sentences": [{"num": 2, "rule": ["2", "1"]}]}]})";
+    const std::string warning = dir.string() +
+                                "/cipai.json bodies[].sentences[].rule[] 有 2 处不是 0 到 8 之间的整数，已略过："
+                                "这些值所在的体校验不准";
+    {
+        Server s(kNoUi, {"0", dir.string(), kWebRoot, "--no-browser"});
+        const std::string& console = s.WaitForOutput("");
+        EXPECT_NE(console.find("[warn] " + warning + "\n[ok] "), std::string::npos) << console;
+        EXPECT_NE(BodyOf(Get(s.port(), "/api/ci/ping")).find(",\"warnings\":[\"" + warning + "\"]}}"),
+                  std::string::npos);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(StartUp, WebRootWithIndexNeedsNoWarning) {
@@ -236,6 +257,35 @@ TEST_F(Loop, UnrecognisedOrNegativeLengthServesWhatCameWithTheHeader) {
     }
 }
 
+TEST_F(Loop, ALengthInTheTargetIsNoLength) {
+    int fd = Connect(port());
+    SendAll(fd, "GET /api/ci/ping?Content-Length:999999 HTTP/1.1\r\n\r\n");
+    const std::string reply = ReadToEnd(fd, 3000);  // answered at once, long before any time-out
+    close(fd);
+    EXPECT_EQ(reply, Get(port(), "/api/ci/ping"));
+}
+
+// A page of another site, or one whose name is rebound to this machine,
+// cannot make the browser post to the program; the interface's own requests
+// and clients that send neither field are served.
+TEST_F(Loop, RequestsOfOtherSitesAreRefused) {
+    const std::string own = "http://127.0.0.1:" + std::to_string(port());
+    const std::string json = "{\"text\":\"明月几时有\"}";
+    const std::string find = "POST /api/ci/find HTTP/1.1\r\nContent-Length: " + std::to_string(json.size()) +
+                             "\r\nContent-Type: text/plain\r\n";
+    const std::string body = "\r\n" + json;
+    const std::string refusedOrigin = Reply("403 Forbidden", "text/plain; charset=utf-8", "foreign origin");
+    const std::string refusedHost = Reply("403 Forbidden", "text/plain; charset=utf-8", "foreign host");
+    const std::string served = Exchange(port(), find + body);
+    ASSERT_NE(served.find("\"found\":true"), std::string::npos) << served;
+    EXPECT_EQ(Exchange(port(), find + "Host: 127.0.0.1:" + std::to_string(port()) + "\r\nOrigin: " + own + "\r\n" + body),
+              served);
+    EXPECT_EQ(Exchange(port(), find + "Origin: http://evil.example\r\n" + body), refusedOrigin);
+    EXPECT_EQ(Exchange(port(), find + "Host: evil.example\r\n" + body), refusedHost);
+    EXPECT_EQ(Exchange(port(), "GET / HTTP/1.1\r\nHost: evil.example:" + std::to_string(port()) + "\r\n\r\n"),
+              refusedHost);
+}
+
 TEST_F(Loop, OnlyTheFirstOfTwoRequestsOnOneConnectionIsServed) {
     std::string reply = Exchange(port(), "GET /api/ci/ping HTTP/1.1\r\n\r\nGET /disk.txt HTTP/1.1\r\n\r\n");
     EXPECT_EQ(reply, Get(port(), "/api/ci/ping"));
@@ -278,6 +328,21 @@ TEST_F(Loop, SilentAndTricklingClientsHoldNobodyUp) {
     close(slow);
 }
 
+// The time-out is one of progress: a request whose bytes keep coming, each
+// piece well within the time-out of the last, is served however long it
+// takes as a whole.
+TEST_F(Loop, ARequestThatKeepsComingIsServedPastTheTimeOut) {
+    int fd = Connect(port());
+    for (const char* piece : {"GET /api/ci/ping HTTP/1.1\r\n", "X-A: 1\r\n", "X-B: 2\r\n", "X-C: 3\r\n"}) {
+        SendAll(fd, piece);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    }
+    SendAll(fd, "\r\n");
+    const std::string reply = ReadToEnd(fd, 3000);
+    close(fd);
+    EXPECT_EQ(reply, Get(port(), "/api/ci/ping"));
+}
+
 TEST_F(Loop, AThousandIdleConnectionsHoldNobodyUp) {
     RaiseDescriptorLimit();
     std::vector<int> idle;
@@ -286,6 +351,51 @@ TEST_F(Loop, AThousandIdleConnectionsHoldNobodyUp) {
     EXPECT_NE(Get(port(), "/api/ci/ping"), "");
     EXPECT_LT(MsSince(start), kWellWithinTheTimeOutMs);
     for (int fd : idle) close(fd);
+}
+
+std::size_t ResidentKib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6));
+    }
+    return 0;
+}
+
+// Many connections each holding a large request that never ends: once they
+// hold as much as the program allows, further large requests are refused at
+// once while small ones are still served, and when they are gone the memory
+// goes back to the system.
+TEST_F(Loop, LargeRequestsPastTheMemoryBudgetAreRefusedAtOnce) {
+    RaiseDescriptorLimit();
+    const std::size_t before = ResidentKib(server.pid());
+    // 1,200 of 60 KiB are more than the budget; a refused one has sent
+    // little enough that the program reads it off and its reply arrives.
+    const std::string large = "GET / HTTP/1.1\r\nX: " + std::string(60 * 1024, 'a');
+    std::vector<int> holders;
+    for (int i = 0; i < 1200; ++i) {
+        holders.push_back(Connect(port()));
+        SendAll(holders.back(), large);
+    }
+    Clock::time_point start = Clock::now();
+    EXPECT_NE(Get(port(), "/api/ci/ping"), "");
+    EXPECT_LT(MsSince(start), kWellWithinTheTimeOutMs);
+
+    const std::string busy = JsonReply(R"({"code":400,"message":"server busy"})");
+    int refused = 0;
+    for (int fd : holders) {
+        std::string reply;
+        ReadFor(fd, reply, 0);
+        if (reply.empty()) continue;
+        ++refused;
+        EXPECT_EQ(ReadToEnd(fd, 1000), busy.substr(reply.size())) << reply;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, 1200);
+
+    for (int fd : holders) close(fd);
+    EXPECT_NE(Get(port(), "/api/ci/ping"), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_LT(ResidentKib(server.pid()), before + 16 * 1024);
 }
 
 // A web root with a large file, for a client that never takes its reply.
@@ -316,7 +426,10 @@ TEST_F(LargeFile, AReplyNotTakenHoldsNobodyUpAndIsGivenUpAtItsTimeOut) {
     Clock::time_point start = Clock::now();
     EXPECT_NE(Get(s.port(), "/api/ci/ping"), "");
     EXPECT_LT(MsSince(start), kWellWithinTheTimeOutMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(6000));
+    // The time-out runs from the last bytes the system took for the reader:
+    // with so small a buffer it takes a few more now and then, ever more
+    // rarely, for some seconds after the request.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20000));
     EXPECT_LT(ReadToEnd(reader, 3000).size(), kSize);  // cut off, not waited for
     close(reader);
 }
@@ -400,6 +513,8 @@ TEST_F(Loop, NotFoundPage) {
         {"GET /static/..\\secret.txt HTTP/1.1\r\n\r\n", "/static/..\\secret.txt"},
         {"GET /.../secret.txt HTTP/1.1\r\n\r\n", "/.../secret.txt"},
         {"GET _secret.txt HTTP/1.1\r\n\r\n", "_secret.txt"},
+        // Bytes that are no UTF-8 are not sent under "charset=utf-8".
+        {"GET /\xff\xfe HTTP/1.1\r\n\r\n", "/\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
         std::string reply = Exchange(port(), c.request);
@@ -431,6 +546,36 @@ TEST_F(LargeFile, LinksLeadingOutOfTheWebRootAreNotFollowed) {
         EXPECT_NE(reply.find(std::string("<h1>找不到：<b>") + target + "</b></h1>"), std::string::npos) << target;
     }
     EXPECT_EQ(Get(s.port(), "/alias.txt"), Reply("200 OK", "application/octet-stream", "mine"));
+}
+
+// A file of the web root swapped for a link to a file outside it, and back,
+// while it is requested: what is served is checked once opened, so the link
+// is never followed out, however the swap falls between check and open.
+TEST_F(LargeFile, AFileSwappedForALinkOutIsNeverServedFromOutside) {
+    const fs::path web = root_ / "web";
+    fs::create_directories(web);
+    std::ofstream(root_ / "secret.txt") << "outside";
+    Server s(kNoUi, {"0", kData, web.string(), "--no-browser"});
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop) {
+            std::ofstream(web / "swap.plain") << "inside";
+            fs::remove(web / "swap.link");
+            fs::create_symlink(root_ / "secret.txt", web / "swap.link");
+            fs::rename(web / "swap.link", web / "swap.txt");
+            fs::rename(web / "swap.plain", web / "swap.txt");
+        }
+    });
+    int inside = 0, outside = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string body = BodyOf(Get(s.port(), "/swap.txt"));
+        inside += body == "inside";
+        outside += body == "outside";
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 0);  // the swap did take place while it was served
 }
 
 // ---------------------------------------------------------------------------

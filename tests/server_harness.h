@@ -111,6 +111,7 @@ public:
     Server& operator=(const Server&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
 
     // The console so far, after waiting up to timeoutMs for text to appear.
     const std::string& WaitForOutput(const std::string& text, int timeoutMs = 2000) {

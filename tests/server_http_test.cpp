@@ -77,6 +77,49 @@ TEST(ReceiveRequest, BodyByDeclaredLength) {
     }
 }
 
+// A length elsewhere than at the start of a header line (in the target, in
+// another field's value) is no length: nothing is waited for.
+TEST(ReceiveRequest, LengthOnlyAtTheStartOfAHeaderLine) {
+    const struct {
+        const char* head;
+        const char* body;
+    } cases[] = {
+        {"GET /api/ci/ping?Content-Length:999999 HTTP/1.1", ""},
+        {"POST /p HTTP/1.1\r\nX-Note: Content-Length: 5", ""},
+        {"POST /p HTTP/1.1\r\nX-Content-Length: 5", ""},
+        {"POST /p?content-length:9 HTTP/1.1\r\ncontent-length: 5", "hello"},
+        {"POST /p HTTP/1.1\r\ncontent-length: 2\r\nContent-Length: 5", "hello"},
+    };
+    for (const auto& c : cases) {
+        IncomingRequest incoming;
+        const std::string text = std::string(c.head) + "\r\n\r\n";
+        ASSERT_EQ(AddRequestBytes(incoming, text.data(), text.size()),
+                  *c.body ? RequestState::Incomplete : RequestState::Complete)
+            << c.head;
+        if (*c.body) {
+            ASSERT_EQ(AddRequestBytes(incoming, "hello", 5), RequestState::Complete) << c.head;
+            EXPECT_EQ(ParseRequest(incoming).body, c.body) << c.head;
+        }
+    }
+}
+
+// A request that comes close to its limit holds about that much, not the
+// double that growing by doubling would give.
+TEST(ReceiveRequest, BufferGrowsNoFurtherThanTheRequestCanCome) {
+    IncomingRequest header;
+    const std::string chunk(kReceiveChunk, 'a');
+    AddRequestBytes(header, "GET / HTTP/1.1\r\nX: ", 19);
+    while (header.text.size() + chunk.size() < kHeaderLimit) AddRequestBytes(header, chunk.data(), chunk.size());
+    EXPECT_LE(header.text.capacity(), kHeaderLimit + kReceiveChunk);
+
+    IncomingRequest body;
+    const std::string head = "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(kBodyLimit) + "\r\n\r\n";
+    AddRequestBytes(body, head.data(), head.size());
+    while (AddRequestBytes(body, chunk.data(), chunk.size()) == RequestState::Incomplete) {
+    }
+    EXPECT_LE(body.text.capacity(), head.size() + kBodyLimit + kReceiveChunk);
+}
+
 TEST(ReceiveRequest, ConnectionClosedWithoutReply) {
     const struct {
         const char* what;
@@ -101,6 +144,74 @@ TEST(ReceiveRequest, HeaderEndingJustPastTheLimitInOneChunkIsServed) {
     EXPECT_TRUE(ReceiveRequest((packets), r));
 }
 
+// Requests that a web page makes the browser send, from another site or to
+// a name rebound to this machine, are refused; the interface's own and
+// those of clients that send no such fields are served.
+TEST(Answer, HostAndOriginOfOtherSitesAreRefused) {
+    const LocalAddress loopback{"127.0.0.1", 8080};
+    const LocalAddress lan{"192.168.1.5", 8080};
+    // Only a POST is refused for its Origin: a page may not read the reply
+    // to a GET from another site anyway.
+    const struct {
+        const char* fields;
+        LocalAddress local;
+        bool postServed;
+        bool getServed;
+    } cases[] = {
+        {"", loopback, true, true},
+        {"Host: 127.0.0.1:8080\r\n", loopback, true, true},
+        {"Host: 127.0.0.1\r\n", loopback, true, true},
+        {"host:   LocalHost:9999  \r\n", loopback, true, true},
+        {"Host: [::1]:8080\r\n", loopback, true, true},
+        {"Host:\r\n", loopback, true, true},
+        {"Host: 192.168.1.5:8080\r\n", lan, true, true},
+        {"Host: 192.168.1.5:8080\r\n", loopback, false, false},
+        {"Host: evil.example\r\n", loopback, false, false},
+        {"Host: evil.example:8080\r\n", loopback, false, false},
+        {"Host: 127.0.0.1.evil.example\r\n", loopback, false, false},
+        {"Host: localhost.\r\n", loopback, false, false},
+        {"Host: 127.0.0.1:80x\r\n", loopback, false, false},
+        {"Host: [::1\r\n", loopback, false, false},
+        {"Origin: http://127.0.0.1:8080\r\n", loopback, true, true},
+        {"Host: localhost:8080\r\nOrigin: http://LOCALHOST:8080\r\n", loopback, true, true},
+        {"Origin: http://192.168.1.5:8080\r\n", lan, true, true},
+        {"Origin: http://evil.example\r\n", loopback, false, true},
+        {"Host: 127.0.0.1:8080\r\nOrigin: http://evil.example\r\n", loopback, false, true},
+        {"Origin: http://127.0.0.1:8081\r\n", loopback, false, true},
+        {"Origin: http://127.0.0.1\r\n", loopback, false, true},
+        {"Origin: https://127.0.0.1:8080\r\n", loopback, false, true},
+        {"Origin: null\r\n", loopback, false, true},
+        {"X-Origin: http://evil.example\r\n", loopback, true, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool post : {true, false}) {
+            HttpRequest r;
+            const std::string head = std::string(post ? "POST" : "GET") + " /api/ci/ping HTTP/1.1\r\n" + c.fields;
+            ASSERT_TRUE(ReceiveRequest({head + "\r\n"}, r));
+            EXPECT_EQ(Answer(r, c.local).status, (post ? c.postServed : c.getServed) ? 200 : 403) << head;
+        }
+    }
+}
+
+TEST(ValidUtf8, EveryByteOfNoCharacterBecomesAReplacement) {
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        std::string text;
+        std::string valid;
+    } cases[] = {
+        {"明月 a", "明月 a"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"\xFF\xFE", r + r},
+        {"\xE6\x98", r + r},            // cut short
+        {"\xC0\xAF", r + r},            // overlong
+        {"\xED\xA0\x80", r + r + r},   // surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
+        {"a\x80" "b", "a" + r + "b"},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.text), c.valid) << c.text;
+}
+
 TEST(QueryParam, FindsAndDecodes) {
     const struct {
         const char* query;
@@ -113,7 +224,8 @@ TEST(QueryParam, FindsAndDecodes) {
         {"ch=%4", "ch", "%4"},
         {"ch=%", "ch", "%"},
         {"ch=%zz", "ch", std::string(1, '\0')},
-        {"ch=%-1", "ch", "\xFF"},
+        {"ch=%-1", "ch", "\xEF\xBF\xBD"},  // a byte that is no UTF-8 becomes U+FFFD
+        {"ch=%E9%9F", "ch", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"ch=% 9", "ch", "\x09"},
         {"xch=1&ch=2", "ch", "1"},
         {"ch=%26x", "ch", "&x"},
@@ -176,6 +288,12 @@ TEST(NotFoundHtml, WholePageWithTheNameEscaped) {
               "<p>界面文件都打包在程序内部，正常使用不会看到这个页面。</p>"
               "<p>多半是地址打错了，或者从旧的书签 / 历史记录点进来的 —— 回首页重新开始即可。</p>"
               "</div></body></html>");
+}
+
+TEST(NotFoundHtml, BytesOfNoCharacterInTheNameAreReplaced) {
+    const std::string page = NotFoundHtml("/\xFF\xFE词");
+    EXPECT_NE(page.find("<b>/\xEF\xBF\xBD\xEF\xBF\xBD词</b>"), std::string::npos);
+    EXPECT_EQ(ValidUtf8(page), page);
 }
 
 }  // namespace

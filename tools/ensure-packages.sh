@@ -3,7 +3,7 @@
 # Usage: tools/ensure-packages.sh build|test|fuzz|data|windows|wine|bench
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config libjsoncpp-dev)
+build_packages=(cmake g++ make pkg-config libjsoncpp-dev rapidjson-dev)
 test_packages=(libgtest-dev libbenchmark-dev)
 # the data generator (tools/datagen) reads Unihan from unicode-data and runs on Node.js
 data_packages=(unicode-data)

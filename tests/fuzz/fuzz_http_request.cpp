@@ -1,6 +1,6 @@
 // The loop's reading of one request, fed from memory in pieces of the size a
 // socket might hand over until the peer closes; then the routing of what was
-// read, its console line and its reply as sent. The engine is not loaded
+// read (Host and Origin included), its console line and its reply as sent. The engine is not loaded
 // here (the handler targets cover it), so the API answers with its
 // not-loaded reply.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -35,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "the path is the start of the target");
     fuzz::require(RequestLogLine(request).size() < 2000, "the console line stays short");
 
-    const HttpReply reply = Route(request);
-    fuzz::require(reply.status == 200 || reply.status == 404, "a reply is found or not found");
+    const HttpReply reply = Answer(request, LocalAddress{"127.0.0.1", 8080});
+    fuzz::require(reply.status == 200 || reply.status == 404 || reply.status == 403,
+                  "a reply is found, not found or refused as another site's");
+    fuzz::require(reply.contentType.find("charset=utf-8") == std::string::npos || ValidUtf8(reply.body) == reply.body,
+                  "a reply sent as UTF-8 is valid UTF-8");
     const std::string bytes = ResponseBytes(reply);
     fuzz::require(bytes.size() > reply.body.size() && bytes.compare(bytes.size() - reply.body.size(),
                                                                      std::string::npos, reply.body) == 0,

@@ -174,7 +174,7 @@ function find(req: Record<string, unknown>): Reply {
       subtitle: b.subtitle, title: b.title, totalChars: total,
     }
   }).filter((c) => c.placed > 0).sort((a, b) => b.placed - a.placed || b.ratio - a.ratio)
-  const limit = Number(req.limit) >= 1 ? Math.trunc(Number(req.limit)) : 30
+  const limit = Number(req.limit) >= 1 ? Math.min(Math.trunc(Number(req.limit)), 100) : 30
   const found = candidates.length > 0
   return ok({
     ...none, candidates: candidates.slice(0, limit), dropNeeded: req.allowDrop === false, found,

@@ -178,6 +178,8 @@ describe('the interface served by the program', () => {
     const page = await open(t, 'find')
     await page.getByTestId('text').fill('江南好，风景旧曾谙')
     await page.getByText('选项').click()
+    // No more than the program returns can be asked for.
+    assert.equal(await page.getByTestId('opt-limit').getAttribute('max'), '100')
     await page.getByTestId('opt-limit').fill('1')
     await page.getByTestId('submit').click()
     await page.getByTestId('find-candidate').first().waitFor()
