@@ -12,16 +12,7 @@ const fs = require('fs');
 const path = require('path');
 const { loadPoems, usableForDerivation } = require('./lib/corpus');
 const { loadCanonical } = require('./lib/canonical');
-const { runChecks } = require('./lib/checker');
-
-const REPO = path.resolve(__dirname, '..', '..');
-
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i > 0 && process.argv[i + 1] ? process.argv[i + 1] : fallback;
-}
-
-const hanOf = (poem) => poem.sentences.flatMap((s) => s.chars).join('');
+const { hanOf, checkCleanRate } = require('./lib/clean-rate');
 
 function developmentSet(poems) {
   const heldOut = JSON.parse(fs.readFileSync(path.join(__dirname, 'famous-heldout.json'), 'utf8'));
@@ -31,20 +22,13 @@ function developmentSet(poems) {
 }
 
 function main() {
-  const checker = path.resolve(option('--checker', path.join(REPO, 'build', 'cipai-check')));
-  const dataDir = path.resolve(option('--data', path.join(REPO, 'data')));
   const poems = developmentSet(loadPoems());
-  const runs = runChecks(checker, dataDir, poems);
-  if (process.argv.includes('--flags')) {
-    runs.forEach((r, i) => {
-      if (!r.clean) console.log(`${poems[i].title} ${poems[i].author} ${poems[i].count}${r.fits ? '' : ' (no body)'}: ${r.flags}`);
-    });
-  }
-  const count = (key) => runs.filter((r) => r[key]).length;
-  const pct = (n) => `${((100 * n) / runs.length).toFixed(1)}%`;
-  console.log(`${runs.length} well-known poems of ${new Set(poems.map((p) => p.title)).size} tunes`);
-  console.log(`  length fits a body  ${pct(count('fits'))}`);
-  console.log(`  clean               ${pct(count('clean'))} (${count('clean')})`);
+  const tunes = new Set(poems.map((p) => p.title)).size;
+  const runs = checkCleanRate(poems, `${poems.length} well-known poems of ${tunes} tunes`);
+  if (!process.argv.includes('--flags')) return;
+  runs.forEach((r, i) => {
+    if (!r.clean) console.log(`${poems[i].title} ${poems[i].author} ${poems[i].count}${r.fits ? '' : ' (no body)'}: ${r.flags}`);
+  });
 }
 
 main();
