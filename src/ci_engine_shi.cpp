@@ -403,6 +403,16 @@ std::string sharedRhymeGroup(const std::vector<Foot>& feet) {
     return "词林正韵 " + part;
 }
 
+// The rhyme of one foot with its book's name, as the shi check names rhymes:
+// the 词林正韵 part first, else the 平水韵 rhyme; empty in neither book.
+std::string namedRhymeOf(const Foot& foot) {
+    for (const char* book : {"词林正韵", "平水韵"}) {
+        const std::string folder = firstFolderIn(foot.hits, book);
+        if (!folder.empty()) return std::string(book) + " " + folder;
+    }
+    return std::string();
+}
+
 // 邻韵: feet that rhyme through 词林正韵 or through one another but share no
 // rhyme of 平水韵, each named under the rhyme that most of the feet not yet
 // named are in, the rhymes in book order: 「邻韵：衰 四支，回、来 十灰」. Empty
@@ -535,8 +545,11 @@ bool Engine::verifyShi(const std::string& text, ShiResult& result) const {
                 if (!line.rhyme.empty()) line.rhyme = bareName;
             }
         }
-        result.rhymeSummary = "全篇用韵：韵脚同属 " + (group.empty() ? result.lines[1].rhyme : group) + "（" +
-                              std::to_string(feet.size()) + " 个韵脚）";
+        // With no group all feet share, the summary names the second line's
+        // rhyme, with its book like every rhyme the check names.
+        const auto secondLine = std::find_if(feet.begin(), feet.end(), [](const Foot& f) { return f.line == 1; });
+        const std::string named = !group.empty() ? group : secondLine != feet.end() ? namedRhymeOf(*secondLine) : "";
+        result.rhymeSummary = "全篇用韵：韵脚同属 " + named + "（" + std::to_string(feet.size()) + " 个韵脚）";
         if (commonPingShui(feet).empty()) {
             const std::string note = neighbourRhymeNote(feet);
             if (!note.empty()) result.notes.push_back(note);

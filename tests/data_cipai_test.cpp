@@ -238,6 +238,18 @@ TEST_F(BundledTunes, PoemsOfEstablishedPoetsPassTheFreedPositions) {
         {"浣溪沙", "簌簌衣巾落枣花。村南村北响缲车。牛衣古柳卖黄瓜。酒困路长惟欲睡，日高人渴漫思茶。敲门试问野人家。", "试"},
         {"浣溪沙", "风卷珠帘自上钩。萧萧乱叶报新秋。独携纤手上高楼。缺月向人舒窈窕，三星当户照绸缪。香生雾縠见纤柔。", "乱"},
         {"浣溪沙", "父老争言雨水匀。眉头不似去年颦。殷勤谢却甑中尘。啼鸟有时能劝客，小桃无赖已撩人。梨花也作白头新。", "也"},
+        // Slow tunes of ten to fifteen poems, where the famous poem is the
+        // one that varies the position.
+        {"东风第一枝",
+         "巧沁兰心，偷黏草甲，东风欲障新暖。谩凝碧瓦难留，信知暮寒轻浅。行天入镜，做弄出、轻松纤软。料故园、不卷重帘，"
+         "误了乍来双燕。青未了、柳回白眼。红欲断、杏开素面。旧游忆著山阴，厚盟遂妨上苑。寒炉重暖，便放慢春衫针线。"
+         "恐凤靴、挑菜归来，万一灞桥相见。",
+         "轻"},
+        {"法曲献仙音",
+         "层绿峨峨，纤琼皎皎，倒压波痕清浅。过眼年华，动人幽意，相逢几番春换。记唤酒寻芳处，盈盈褪妆晚。已销黯。况凄凉、"
+         "近来离思，应忘却、明月夜深归辇。荏苒一枝春，恨东风、人似天远。纵有残花，洒征衣、铅泪都满。但殷勤折取，"
+         "自遣一襟幽怨。",
+         "皎"},
     };
     for (const Line& line : lines) {
         const ci::VerifyResult result = engine_.verify(line.tune, line.text);
@@ -331,6 +343,13 @@ TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
         // 人月圆: 「更阑人静」 is no foot.
         {"人月圆", wangShen, 9, 0, true},
         {"人月圆", wangShen, 11, 2, true},
+        // 花犯: 「粉墙低」 is no foot, though its level end shares a part of the
+        // rhyme book with the oblique feet.
+        {"花犯",
+         "粉墙低，梅花照眼，依然旧风味。露痕轻缀。疑净洗铅华，无限佳丽。去年胜赏曾孤倚。冰盘同宴喜。更可惜，雪中高树，"
+         "香篝熏素被。今年对花最匆匆，相逢似有恨，依依愁悴。吟望久，青苔上、旋看飞坠。相将见、脆丸荐酒，人正在、空江烟浪里。"
+         "但梦想、一枝潇洒，黄昏斜照水。",
+         1, 0, true},
         // Entering-rhymed forms are checked as such.
         {"柳梢青",
          "数声鶗鴂。可怜又是，春归时节。满院东风，海棠铺绣，梨花飘雪。丁香露泣残枝，算未比、愁肠寸结。自是休文，多情多感，"

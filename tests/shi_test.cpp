@@ -365,8 +365,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 窗 is only in 平水韵, where it shares 三江 with 江.
         RhymeCase{"SharedOnlyInPingShui", "江窗平江", "全篇用韵：韵脚同属 平水韵 三江（3 个韵脚）",
                   {"三江", "三江", "", "三江"}, {}},
-        // 双 rhymes with 江 and with 东, but the first hits of the feet differ.
-        RhymeCase{"PairedButNoSharedGroup", "双江平东", "全篇用韵：韵脚同属 第二部（3 个韵脚）",
+        // 双 rhymes with 江 and with 东, but the first hits of the feet differ:
+        // the second line's rhyme is named, with its book.
+        RhymeCase{"PairedButNoSharedGroup", "双江平东", "全篇用韵：韵脚同属 词林正韵 第二部（3 个韵脚）",
                   {"第一部", "第二部", "", "第一部"}, {}}),
     ::testing::PrintToStringParamName());
 

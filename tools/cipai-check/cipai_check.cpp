@@ -4,8 +4,9 @@
 // verify found a body of the poem's tune and length, credit and rhymeOk are
 // those of its best body (verify checks only the tunes the poem's title
 // names, through their other names too), titles are match's tunes, best
-// first, joined by "|", and clean tells whether that best body flags no
-// character and no rhyme.
+// first, joined by "|", clean tells whether that best body flags no
+// character and no rhyme, and flags names what it flags: each flagged
+// sentence as "text[rule]characters", a foot out of rhyme as "text[rule]!foot".
 #include <iostream>
 #include <string>
 
@@ -16,6 +17,17 @@ namespace {
 std::string matchedTitles(const ci::VerifyResult& r) {
     std::string out;
     for (const ci::Body& b : r.bodies) out += (out.empty() ? "" : "|") + b.title;
+    return out;
+}
+
+std::string flaggedSentences(const ci::VerifyResult::BodyResult& r) {
+    std::string out;
+    for (const auto& s : r.sentenceDetails) {
+        if (s.errChars.empty() && !s.yunBad) continue;
+        std::string chars;
+        for (const std::string& c : s.errChars) chars += c;
+        out += (out.empty() ? "" : " ") + s.text + "[" + s.ruleStr + "]" + chars + (s.yunBad ? "!" + s.footChar : "");
+    }
     return out;
 }
 
@@ -33,7 +45,8 @@ int main(int argc, char** argv) {
         const ci::VerifyResult::BodyResult* best = verified.found ? &verified.results.front() : nullptr;
         std::cout << (best ? 1 : 0) << '\t' << (best ? best->credit : 0) << '\t' << (best && best->rhymeOk ? 1 : 0)
                   << '\t' << matchedTitles(engine.match(text)) << '\t'
-                  << (best && best->rhymeOk && best->errorChars.empty() ? 1 : 0) << '\n';
+                  << (best && best->rhymeOk && best->errorChars.empty() ? 1 : 0) << '\t'
+                  << (best ? flaggedSentences(*best) : "") << '\n';
     }
     return 0;
 }

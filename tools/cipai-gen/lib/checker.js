@@ -10,13 +10,14 @@ function runChecks(checker, dataDir, poems) {
   // lines count.
   const lines = out.split('\n').filter((line) => /^[01]\t/.test(line));
   return lines.map((line) => {
-    const [fits, credit, rhymeOk, titles, clean] = line.split('\t');
+    const [fits, credit, rhymeOk, titles, clean, flags] = line.split('\t');
     return {
       fits: fits === '1',
       credit: Number(credit),
       rhymeOk: rhymeOk === '1',
       matched: titles ? titles.split('|') : [],
       clean: clean === '1',
+      flags: flags || '',
     };
   });
 }

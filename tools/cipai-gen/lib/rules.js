@@ -120,21 +120,24 @@ function standsOn(rules, k, before) {
 }
 
 // Whether established poets vary a position from the tone of its rule: at
-// least VARIED_SHARE of the poems, by VARYING_POETS distinct poets, take the
+// least VARIED_SHARE of the poems, by minPoets distinct poets, take the
 // other.
-function variedByPoets(rule, votes, authors) {
+function variedByPoets(rule, votes, authors, minPoets) {
   const other = isLevelSide(rule) ? 'oblique' : 'level';
   const poets = new Set(authors.filter((_, i) => votes[i] === other));
   const varying = votes.filter((v) => v === other).length;
-  return varying >= VARIED_SHARE * votes.length && poets.size >= VARYING_POETS;
+  return varying >= VARIED_SHARE * votes.length && poets.size >= minPoets;
 }
 
 // A line's rules on the evidence of many poems: votes[k] are the poems'
-// votes at its position k.
+// votes at its position k. In a thin body one poet's variation is evidence
+// enough, as the tune books free a position where any of the few poems they
+// compare varies it.
 function withVariedPositionsFree(rules, votes, authors) {
+  const minPoets = authors.length < THIN_EVIDENCE ? 1 : VARYING_POETS;
   const judged = [];
   rules.forEach((r, k) => {
-    const free = !standsOn(rules, k, judged) && isFixed(r) && variedByPoets(r, votes[k], authors);
+    const free = !standsOn(rules, k, judged) && isFixed(r) && variedByPoets(r, votes[k], authors, minPoets);
     judged.push(free ? freed(r) : r);
   });
   return judged;
