@@ -66,6 +66,7 @@ const FootRhymes& CheckLookups::footRhymes(const std::string& ch) {
 std::string CheckLookups::charsFrom(std::int64_t first, std::int64_t count) {
     if (charEnds_.size() != input_.chars.size()) {
         charEnds_.clear();
+        joined_.clear();
         for (const std::string& ch : input_.chars) {
             joined_ += ch;
             charEnds_.push_back(joined_.size());
