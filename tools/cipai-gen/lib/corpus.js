@@ -53,9 +53,18 @@ function isDamaged(text) {
   return false;
 }
 
-// Misprints of the corpus text that change a tone, mended before use:
-// [author, as printed, as written]. 姜夔's level-rhymed 满江红 has 千顷翠澜.
-const TEXT_MISPRINTS = [['姜夔', '千倾翠澜', '千顷翠澜']];
+// Misprints of the corpus text that change a tone, a rhyme or the length,
+// mended before use as the books print the poem: [author, as printed, as
+// written]. 姜夔's level-rhymed 满江红 has 千顷翠澜, 晏几道's 六么令 偷掐 (a
+// foot), 范成大's 霜天晓角 春威折, 贺铸's 浣溪沙 送余春 (a foot on 人/频),
+// 秦观's 满庭芳 低按小秦筝 (one character too many).
+const TEXT_MISPRINTS = [
+  ['姜夔', '千倾翠澜', '千顷翠澜'],
+  ['晏几道', '暗许闲人带偷掏', '暗许闲人带偷掐'],
+  ['范成大', '一夜春折威', '一夜春威折'],
+  ['贺铸', '老人几度送春归', '老人几度送余春'],
+  ['秦观', '低底按小秦筝', '低按小秦筝'],
+];
 
 function mendedText(author, text) {
   return TEXT_MISPRINTS.reduce((t, [who, printed, written]) => (who === author ? t.replace(printed, written) : t), text);
