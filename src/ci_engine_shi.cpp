@@ -390,11 +390,10 @@ std::string firstFolderIn(const std::vector<YunHit>& hits, const std::string& ta
     return std::string();
 }
 
-// "平水韵 <rhyme>" when every foot is in that rhyme (the first in book order
-// when they share several), else "词林正韵 <part>" when the first parts of
-// all feet agree, else empty.
-std::string sharedRhymeGroup(const std::vector<Foot>& feet) {
-    const std::vector<std::string> pingShui = commonPingShui(feet);
+// "平水韵 <rhyme>" when every foot is in that rhyme (the first of pingShui,
+// the rhymes they share, in book order), else "词林正韵 <part>" when the
+// first parts of all feet agree, else empty.
+std::string sharedRhymeGroup(const std::vector<Foot>& feet, const std::vector<std::string>& pingShui) {
     if (!pingShui.empty()) return "平水韵 " + pingShui.front();
     const std::string part = firstFolderIn(feet.front().hits, "词林正韵");
     for (const Foot& foot : feet) {
@@ -538,7 +537,8 @@ bool Engine::verifyShi(const std::string& text, ShiResult& result) const {
         result.rhymeSummary = "出韵：" + list + " 与其它韵脚不同部";
         result.notes.push_back("出韵：" + list);
     } else {
-        const std::string group = sharedRhymeGroup(feet);
+        const std::vector<std::string> pingShui = commonPingShui(feet);
+        const std::string group = sharedRhymeGroup(feet, pingShui);
         if (!group.empty()) {
             const std::string bareName = group.substr(group.find(' ') + 1);
             for (ShiLine& line : result.lines) {
@@ -550,7 +550,7 @@ bool Engine::verifyShi(const std::string& text, ShiResult& result) const {
         const auto secondLine = std::find_if(feet.begin(), feet.end(), [](const Foot& f) { return f.line == 1; });
         const std::string named = !group.empty() ? group : secondLine != feet.end() ? namedRhymeOf(*secondLine) : "";
         result.rhymeSummary = "全篇用韵：韵脚同属 " + named + "（" + std::to_string(feet.size()) + " 个韵脚）";
-        if (commonPingShui(feet).empty()) {
+        if (pingShui.empty()) {
             const std::string note = neighbourRhymeNote(feet);
             if (!note.empty()) result.notes.push_back(note);
         }

@@ -41,6 +41,9 @@ std::int64_t countRuledPositions(const Body& body) {
     return count;
 }
 
+// How the character at one position fares against the position's rule.
+enum class Fit { Free, Kept, Ru, Clash };
+
 // Lays the input, character by character, on a body's sentences and keeps
 // the running score.
 struct ToneWalk {
@@ -51,6 +54,40 @@ struct ToneWalk {
     double sum = 0.0;
     std::int64_t next = 0;  // input position of the next sentence's first character
 
+    // ruledPositions: the body's level and oblique demands, at least one.
+    ToneWalk(CheckLookups& lookups, const InputInfo& input, std::int64_t ruledPositions)
+        : lookups(lookups),
+          input(input),
+          inputLength(static_cast<std::int64_t>(std::min(input.chars.size(), input.charTones.size()))),
+          weight(10000.0 / static_cast<double>(ruledPositions)) {}
+
+    std::int32_t credit() const { return static_cast<std::int32_t>((sum + 9.0) / 100.0); }
+
+    std::uint8_t toneAt(std::int64_t p) const { return p < inputLength ? input.charTones[p] : kToneUnknown; }
+
+    Fit fitAt(std::int64_t p, std::uint8_t rule) {
+        if (isFreePosition(rule)) return Fit::Free;
+        if (!toneClashes(toneAt(p), rule)) return Fit::Kept;
+        // Only a known tone clashes, so the position lies within the input.
+        // An entering-tone character is let through at a level position.
+        if (rule == kRuleLevel && lookups.isRu(input.chars[p])) return Fit::Ru;
+        return Fit::Clash;
+    }
+
+    Fit scoreAt(std::int64_t p, std::uint8_t rule) {
+        const Fit fit = fitAt(p, rule);
+        if (fit == Fit::Kept || fit == Fit::Ru) sum += weight;
+        return fit;
+    }
+
+    // The score alone, for a sentence of at least one position.
+    void scoreSentence(const Sentence& sentence) {
+        for (std::int64_t k = 0; k < sentence.num; ++k) scoreAt(next + k, ruleAt(sentence, k));
+        next += sentence.num;
+    }
+
+    // The score and the sentence's details, for a sentence of at least one
+    // position.
     void laySentence(const Sentence& sentence, SentenceDetail& detail, BodyResult& result) {
         const std::int64_t first = next;
         const std::int64_t num = sentence.num;
@@ -72,22 +109,11 @@ struct ToneWalk {
 
     void checkPosition(std::int64_t p, std::int32_t k, std::uint8_t rule, SentenceDetail& detail,
                        BodyResult& result) {
-        const bool inInput = p < inputLength;
-        const std::uint8_t tone = inInput ? input.charTones[p] : kToneUnknown;
-        detail.actualStr += actualSign(tone, rule);
-        if (isFreePosition(rule)) return;
-        // An entering-tone character is let through at a level position below.
-        if (!toneClashes(tone, rule)) {
-            sum += weight;
-            return;
-        }
-        // Only a known tone clashes, so the position lies within the input.
+        detail.actualStr += actualSign(toneAt(p), rule);
+        const Fit fit = scoreAt(p, rule);
+        if (fit == Fit::Ru) result.ruChars += input.chars[p];
+        if (fit != Fit::Clash) return;
         const std::string& ch = input.chars[p];
-        if (rule == kRuleLevel && lookups.isRu(ch)) {
-            sum += weight;
-            result.ruChars += ch;
-            return;
-        }
         result.errorChars += ch;
         if (detail.errPos.empty()) {
             detail.errPos.reserve(detail.text.size() / 3);
@@ -101,6 +127,17 @@ struct ToneWalk {
     // sentences had positions, as far as the input goes.
     std::int64_t laid() const { return std::min(next, inputLength); }
 };
+
+// A body's credit for the input: what checkBody gives, without the details.
+std::int32_t creditOf(const Body& body, const InputInfo& input, CheckLookups& lookups) {
+    const std::int64_t divisor = countRuledPositions(body);
+    if (divisor == 0) return 0;
+    ToneWalk walk(lookups, input, divisor);
+    for (const Sentence& sentence : body.sentences) {
+        if (sentence.num > 0) walk.scoreSentence(sentence);
+    }
+    return walk.credit();
+}
 
 // One checked body on its way into the result; results are moved along,
 // never copied.
@@ -198,9 +235,7 @@ VerifyResult::BodyResult checkBody(const Body& body, const InputInfo& input, Che
     const std::int64_t divisor = countRuledPositions(body);
     if (divisor == 0) return result;
 
-    const std::int64_t inputLength = static_cast<std::int64_t>(std::min(input.chars.size(), input.charTones.size()));
-    const double weight = 10000.0 / static_cast<double>(divisor);
-    ToneWalk walk{lookups, input, inputLength, weight, 0.0, 0};
+    ToneWalk walk(lookups, input, divisor);
     result.sentenceDetails.reserve(body.sentences.size());
     for (const Sentence& sentence : body.sentences) {
         SentenceDetail detail;
@@ -210,7 +245,7 @@ VerifyResult::BodyResult checkBody(const Body& body, const InputInfo& input, Che
         if (sentence.num > 0) walk.laySentence(sentence, detail, result);
         result.sentenceDetails.push_back(std::move(detail));
     }
-    result.credit = static_cast<std::int32_t>((walk.sum + 9.0) / 100.0);
+    result.credit = walk.credit();
     result.dups = lookups.repeatedAmong(walk.laid());
     analyzeBodyRhyme(result, body, lookups);
     return result;
@@ -289,7 +324,7 @@ VerifyResult Engine::match(const std::string& text) const {
     for (const Body& body : bodies) {
         if (!bodyTakesCount(body, input.hanziCount) || body.sentenceNum <= 0) continue;
         if (!sliceBySentences(body, input.charTones, toneGroups) || !calcIsOK(toneGroups, body)) continue;
-        cands.push_back(checkedCandidate(body, input, lookups));
+        cands.push_back(Cand{creditOf(body, input, lookups), &body, {}});
     }
     if (cands.empty()) {
         result.message = "未找到匹配结果";
@@ -303,6 +338,10 @@ VerifyResult Engine::match(const std::string& text) const {
     result.totalBodies = static_cast<std::int32_t>(std::count_if(
         bodies.begin(), bodies.end(), [&](const Body& body) { return body.title == result.title; }));
     fillOtherNames(names, result);
+    // The credit alone decides the order; the details are worked out for
+    // the bodies shown.
+    cands.resize(std::min(kMatchLimit, cands.size()));
+    for (Cand& cand : cands) cand.result = checkBody(*cand.body, input, lookups);
     takeBest(cands, kMatchLimit, bodies, result);
     return result;
 }

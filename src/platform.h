@@ -29,10 +29,6 @@ enum class FileRead { ok, unreadable, tooLarge };
 // was. A read error keeps what was read so far.
 FileRead ReadFileUtf8(const std::string& path, std::string& out, std::uint64_t maxBytes);
 
-inline bool ReadFileUtf8(const std::string& path, std::string& out) {
-    return ReadFileUtf8(path, out, UINT64_MAX) == FileRead::ok;
-}
-
 // Appends the bytes of the file at path to out when what was opened is a
 // file on disk lying inside folder, every link of both followed. The test is
 // made on the file already opened, by the final path the system gives for it,

@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -184,7 +185,12 @@ void NetListen(NetSocket listener) { listen(Fd(listener), INT_MAX); }
 
 NetSocket NetAccept(NetSocket listener) {
     int fd = accept4(Fd(listener), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    return fd < 0 ? kInvalidSocket : static_cast<NetSocket>(fd);
+    if (fd < 0) return kInvalidSocket;
+    // A reply goes out whole at once: its last part is not held back until
+    // the first is acknowledged.
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return static_cast<NetSocket>(fd);
 }
 
 int NetRecv(NetSocket s, char* buffer, int len) { return NetResult(recv(Fd(s), buffer, len, 0)); }

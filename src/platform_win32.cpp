@@ -282,6 +282,10 @@ NetSocket NetAccept(NetSocket listener) {
     SOCKET s = accept(Sock(listener), nullptr, nullptr);
     if (s == INVALID_SOCKET) return kInvalidSocket;
     SetNonBlocking(s);
+    // A reply goes out whole at once: its last part is not held back until
+    // the first is acknowledged.
+    const BOOL on = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     return static_cast<NetSocket>(s);
 }
 

@@ -95,6 +95,15 @@ public:
         key(name);
         array(items);
     }
+    // A member whose value lists the records of items, each written by
+    // write(item, writer).
+    template <typename Key, typename T, typename Write>
+    void listMember(const Key& name, const std::vector<T>& items, Write write) {
+        key(name);
+        beginArray();
+        for (const T& item : items) write(item, *this);
+        endArray();
+    }
 
     // Raw bytes, as they are.
     void append(const char* bytes, std::size_t count) {

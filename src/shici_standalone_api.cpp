@@ -59,10 +59,7 @@ void WriteSentence(const ci::Sentence& sentence, JsonWriter& json) {
 }
 
 void WriteSentences(const ci::Body& body, JsonWriter& json) {
-    json.key("sentences");
-    json.beginArray();
-    for (const ci::Sentence& s : body.sentences) WriteSentence(s, json);
-    json.endArray();
+    json.listMember("sentences", body.sentences, WriteSentence);
 }
 
 void WriteSearchBody(const ci::Body& body, JsonWriter& json) {
@@ -172,10 +169,7 @@ void WriteCandidate(const ci::FindResult::Candidate& c, JsonWriter& json) {
     json.member("placedChars", c.placedChars);
     json.member("ratio", c.ratio);
     json.member("sentenceNum", c.sentenceNum);
-    json.key("slots");
-    json.beginArray();
-    for (const ci::FindResult::Slot& slot : c.slots) WriteSlot(slot, json);
-    json.endArray();
+    json.listMember("slots", c.slots, WriteSlot);
     json.member("subtitle", c.subtitle);
     json.member("title", c.title);
     json.member("totalChars", c.totalChars);
@@ -266,15 +260,9 @@ void bodyResultToJson(const ci::VerifyResult& result, std::uint64_t i, bool with
     json.member("errorChars", r.errorChars);
     json.member("index", r.index);
     json.member("rhymeBadChars", r.rhymeBadChars);
-    json.key("rhymeFeet");
-    json.beginArray();
-    for (const auto& foot : r.rhymeFeet) WriteRhymeFoot(foot, json);
-    json.endArray();
+    json.listMember("rhymeFeet", r.rhymeFeet, WriteRhymeFoot);
     json.member("rhymeOk", r.rhymeOk);
-    json.key("rhymeSegs");
-    json.beginArray();
-    for (const auto& seg : r.rhymeSegs) WriteRhymeSeg(seg, json);
-    json.endArray();
+    json.listMember("rhymeSegs", r.rhymeSegs, WriteRhymeSeg);
     json.member("rhymeSummary", r.rhymeSummary);
     json.member("ruChars", r.ruChars);
     json.key("sentenceDetails");
@@ -333,10 +321,7 @@ std::string ShiReply(const ci::ShiResult& result, bool ran) {
         json.member("formatTitle", result.formatTitle);
         json.member("hit", result.hit);
         json.member("lineCount", result.lineCount);
-        json.key("lines");
-        json.beginArray();
-        for (const ci::ShiLine& line : result.lines) WriteShiLine(line, json);
-        json.endArray();
+        json.listMember("lines", result.lines, WriteShiLine);
         json.member("message", result.message);
         json.arrayMember("notes", result.notes);
         json.member("ok", result.ok);
@@ -352,10 +337,7 @@ std::string ShiReply(const ci::ShiResult& result, bool ran) {
 std::string FindReply(const ci::FindResult& result) {
     return WriteReply(0, &result.message, [&](JsonWriter& json) {
         json.beginObject();
-        json.key("candidates");
-        json.beginArray();
-        for (const ci::FindResult::Candidate& c : result.candidates) WriteCandidate(c, json);
-        json.endArray();
+        json.listMember("candidates", result.candidates, WriteCandidate);
         json.member("dropNeeded", result.dropNeeded);
         json.member("found", result.found);
         json.key("input");
@@ -380,10 +362,7 @@ std::string YunCharReply(const std::string& ch, const std::vector<ci::YunHit>& h
     return WriteReply(0, nullptr, [&](JsonWriter& json) {
         json.beginObject();
         json.member("ch", ch);
-        json.key("hits");
-        json.beginArray();
-        for (const ci::YunHit& hit : hits) WriteYunHit(hit, json);
-        json.endArray();
+        json.listMember("hits", hits, WriteYunHit);
         json.endObject();
     });
 }
@@ -402,10 +381,8 @@ std::string YunGroupReply(const ci::YunHit& hit, const std::string& simplified, 
 std::string SearchReply(const std::string& name, bool found, const std::vector<const ci::Body*>& list) {
     return WriteReply(0, nullptr, [&](JsonWriter& json) {
         json.beginObject();
-        json.key("bodies");
-        json.beginArray();
-        for (const ci::Body* body : list) WriteSearchBody(*body, json);
-        json.endArray();
+        json.listMember("bodies", list,
+                        [](const ci::Body* body, JsonWriter& writer) { WriteSearchBody(*body, writer); });
         json.member("found", found);
         json.member("name", name);
         json.endObject();

@@ -212,7 +212,8 @@ int WaitMs(const std::vector<Connection>& connections, Clock::time_point acceptF
 void Close(const Connection& c) {
     NetClose(c.socket);
     g_buffered -= Held(c);
-    // A large reply leaves more behind than its buffer: its tree.
+    // A large exchange leaves more behind than its buffers: the request's
+    // parse and the check's results.
     g_freedSinceTrim += c.large ? kLargeExchange : Held(c);
     if (TrimOwed()) g_trimAt = Clock::now() + std::chrono::milliseconds(kTrimQuietMs);
 }

@@ -1,7 +1,9 @@
 // Checking a text against a named tune, and identifying the tune of a text.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -166,6 +168,60 @@ TEST(Match, CharacterListsStayWhenNothingMatches) {
 TEST(Match, EmptyBodyTableFindsNothing) {
     const ci::Engine empty;
     EXPECT_EQ(empty.match(kTen).message, "未找到匹配结果");
+}
+
+// The bodies identification shows are ranked by their credit alone and
+// worked out in full afterwards: each must carry exactly the check that
+// laying the text on that body by itself gives, best credit first. Over the
+// sample Song ci on the bundled data, where entering tones, broken rhymes
+// and repeated characters all occur.
+void expectSameCheck(const VerifyResult::BodyResult& shown, const VerifyResult::BodyResult& alone) {
+    EXPECT_EQ(shown.credit, alone.credit);
+    EXPECT_EQ(shown.errorChars, alone.errorChars);
+    EXPECT_EQ(shown.ruChars, alone.ruChars);
+    EXPECT_EQ(shown.dups, alone.dups);
+    EXPECT_EQ(shown.rhymeOk, alone.rhymeOk);
+    EXPECT_EQ(shown.rhymeSummary, alone.rhymeSummary);
+    EXPECT_EQ(shown.rhymeBadChars, alone.rhymeBadChars);
+    EXPECT_EQ(shown.rhymeFeet.size(), alone.rhymeFeet.size());
+    EXPECT_EQ(shown.rhymeSegs.size(), alone.rhymeSegs.size());
+    ASSERT_EQ(shown.sentenceDetails.size(), alone.sentenceDetails.size());
+    for (std::size_t i = 0; i < shown.sentenceDetails.size(); ++i) {
+        const auto& a = shown.sentenceDetails[i];
+        const auto& b = alone.sentenceDetails[i];
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.actualStr, b.actualStr);
+        EXPECT_EQ(a.yunBu, b.yunBu);
+        EXPECT_EQ(a.yunBad, b.yunBad);
+        EXPECT_EQ(a.errPos, b.errPos);
+    }
+}
+
+TEST(Match, ShownBodiesCarryTheirWholeCheckBestFirst) {
+    ci::Engine engine;
+    ASSERT_TRUE(enginetest::loadQuietly(engine, QORV_DATA_DIR));
+    std::ifstream in(enginetest::fixtureDir("poems/sample.json"));
+    Json::Value root;
+    ASSERT_TRUE(Json::Reader().parse(in, root));
+    int identified = 0;
+    for (const Json::Value& poem : root["ci"]) {
+        const std::string text = poem["text"].asString();
+        const VerifyResult result = engine.match(text);
+        if (!result.found) continue;
+        ++identified;
+        ci::InputInfo input;
+        std::string yunBoth, pinBoth, unknown;
+        engine.parseInputData(engine.preHandle(text), input, yunBoth, pinBoth, unknown);
+        for (std::size_t i = 0; i < result.results.size(); ++i) {
+            SCOPED_TRACE(text + " / shown body " + std::to_string(i));
+            const VerifyResult::BodyResult& shown = result.results[i];
+            expectSameCheck(shown, engine.buildBodyResult(engine.bodies[shown.index], input));
+            if (i > 0) {
+                EXPECT_LE(shown.credit, result.results[i - 1].credit);
+            }
+        }
+    }
+    EXPECT_GT(identified, 200);
 }
 
 // A body of 捣练子 as cipai.json gives it: its stored sentence count and the
