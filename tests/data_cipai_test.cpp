@@ -332,6 +332,7 @@ TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
     const char* const wangShen =
         "小桃枝上春来早，初试薄罗衣。年年此夜，华灯盛照，人月圆时。禁街箫鼓，寒轻夜永，纤手同携。更阑人静。千门笑语，"
         "声在帘帏。";
+    const char* const maoPang = "十年湖海扁舟。几多愁。白发青灯今夜、不宜秋。中庭树。空阶雨。思悠悠。寂寞一生心事、五更头。";
     const Foot feet[] = {
         // 满江红: 「何时灭」 rhymes as 「犹未雪」 does.
         {"满江红", kFamous[3].text, 15, 4, true},
@@ -350,6 +351,17 @@ TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
          "香篝熏素被。今年对花最匆匆，相逢似有恨，依依愁悴。吟望久，青苔上、旋看飞坠。相将见、脆丸荐酒，人正在、空江烟浪里。"
          "但梦想、一枝潇洒，黄昏斜照水。",
          1, 0, true},
+        // 相见欢: the second stanza opens on two oblique feet of their own
+        // rhyme, then returns to the level one.
+        {"相见欢", maoPang, 5, 7, true},
+        {"相见欢", maoPang, 6, 1, true},
+        // 疏影: 「但暗忆」 is no foot, though an entering end there (施枢's 入)
+        // shares the part of the feet.
+        {"疏影",
+         "低枝亚实。望翠阴护晓，幽梦难觅。凄楚霓裳，琼阙瑶台，经年暗锁清逸。春风似怪重门掩，未许入、玉堂吟笔。想寿阳，"
+         "却厌新妆，倦抹粉花宫额。还记孤山旧路，未应便负了，波冷蟾白。莫寄相思，惟有寒烟，伴我骚人闲寂。东君须自怜疏影，"
+         "又何待、山前雪积。好试敲、羯鼓声催，与约鼎羹消息。",
+         8, 0, true},
         // Entering-rhymed forms are checked as such.
         {"柳梢青",
          "数声鶗鴂。可怜又是，春归时节。满院东风，海棠铺绣，梨花飘雪。丁香露泣残枝，算未比、愁肠寸结。自是休文，多情多感，"

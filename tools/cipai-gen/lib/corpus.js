@@ -53,9 +53,22 @@ function isDamaged(text) {
   return false;
 }
 
-// Misprints of the corpus text that change a tone, mended before use:
-// [author, as printed, as written]. 姜夔's level-rhymed 满江红 has 千顷翠澜.
-const TEXT_MISPRINTS = [['姜夔', '千倾翠澜', '千顷翠澜']];
+// Misprints of the corpus text that change a tone, a rhyme or the length,
+// mended before use as the books print the poem: [author, as printed, as
+// written]. 姜夔's level-rhymed 满江红 has 千顷翠澜, 晏几道's 六么令 偷掐 (a
+// foot), 范成大's 霜天晓角 春威折, 贺铸's 浣溪沙 送余春 (a foot on 人/频),
+// 秦观's 满庭芳 低按小秦筝 (one character too many), and 五侯 (the five
+// marquises of 韩翃's 寒食, printed 五候) in 周邦彦's 应天长 and two more.
+const TEXT_MISPRINTS = [
+  ['姜夔', '千倾翠澜', '千顷翠澜'],
+  ['晏几道', '暗许闲人带偷掏', '暗许闲人带偷掐'],
+  ['范成大', '一夜春折威', '一夜春威折'],
+  ['贺铸', '老人几度送春归', '老人几度送余春'],
+  ['秦观', '低底按小秦筝', '低按小秦筝'],
+  ['周邦彦', '飞烟五候宅', '飞烟五侯宅'],
+  ['伍梅城', '五候家数', '五侯家数'],
+  ['无名氏', '五候台榭', '五侯台榭'],
+];
 
 function mendedText(author, text) {
   return TEXT_MISPRINTS.reduce((t, [who, printed, written]) => (who === author ? t.replace(printed, written) : t), text);
