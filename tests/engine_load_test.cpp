@@ -14,6 +14,7 @@
 
 #include "ci_engine_datafile.h"
 #include "engine_test_support.h"
+#include "sanitizer.h"
 
 namespace {
 
@@ -628,12 +629,7 @@ TEST(LoadLimits, AFileOverTheLimitIsRefusedUnread) {
 }
 
 // The address space of a sanitized build is laid out otherwise.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QORV_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if !defined(__SANITIZE_ADDRESS__) && !defined(QORV_ADDRESS_SANITIZER)
+#if !defined(QORV_ADDRESS_SANITIZER)
 TEST(LoadLimits, RunningOutOfMemoryFailsTheFileByName) {
     // In a child whose address space allows less than the file needs: the
     // load says which file, returns and the child ends normally.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "sanitizer.h"
 #include "server_harness.h"
 
 namespace {
@@ -394,8 +395,13 @@ TEST_F(Loop, LargeRequestsPastTheMemoryBudgetAreRefusedAtOnce) {
 
     for (int fd : holders) close(fd);
     EXPECT_NE(Get(port(), "/api/ci/ping"), "");
+#if !defined(QORV_ADDRESS_SANITIZER)
+    // A sanitized program keeps freed memory in quarantine and never gives it back.
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     EXPECT_LT(ResidentKib(server.pid()), before + 16 * 1024);
+#else
+    (void)before;
+#endif
 }
 
 // A web root with a large file, for a client that never takes its reply.
