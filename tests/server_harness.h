@@ -115,17 +115,26 @@ public:
 
     // The console so far, after waiting up to timeoutMs for text to appear.
     const std::string& WaitForOutput(const std::string& text, int timeoutMs = 2000) {
-        Clock::time_point start = Clock::now();
-        while (output_.find(text) == std::string::npos && MsSince(start) < timeoutMs &&
-               ReadFor(fd_, output_, 50)) {
-        }
-        return output_;
+        return ReadWhile([&] { return output_.find(text) == std::string::npos; }, timeoutMs);
+    }
+
+    // The console so far with what else it prints within timeoutMs.
+    const std::string& OutputWithin(int timeoutMs) {
+        return ReadWhile([] { return true; }, timeoutMs);
     }
 
     // True when the process is still running.
     bool Alive() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
 
 private:
+    template <typename Condition>
+    const std::string& ReadWhile(Condition more, int timeoutMs) {
+        Clock::time_point start = Clock::now();
+        while (more() && MsSince(start) < timeoutMs && ReadFor(fd_, output_, 50)) {
+        }
+        return output_;
+    }
+
     pid_t pid_ = -1;
     int fd_ = -1;
     int port_ = 0;

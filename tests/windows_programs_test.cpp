@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "server_harness.h"
 
@@ -39,6 +41,40 @@ std::string WindowsPath(const fs::path& path) {
     std::string text = "Z:" + path.string();
     std::replace(text.begin(), text.end(), '/', '\\');
     return text;
+}
+
+// One line per thread of a running process: its state and the kernel call
+// it waits in, so that a program that stopped answering shows whether it
+// waits (and on what) or runs on.
+std::string ThreadStates(pid_t pid) {
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    std::string states;
+    for (const fs::directory_entry& task : fs::directory_iterator(tasks, error)) {
+        std::string stat, wchan;
+        std::getline(std::ifstream(task.path() / "stat"), stat);
+        std::getline(std::ifstream(task.path() / "wchan"), wchan);
+        // The state follows the command name, which is in brackets.
+        const std::size_t name = stat.rfind(')');
+        const std::string state = name == std::string::npos ? "?" : stat.substr(name + 2, 1);
+        states += "  thread " + task.path().filename().string() + ": " + state + " in " + wchan + "\n";
+    }
+    return states;
+}
+
+// What a program that no longer answers leaves to go by: whether it still
+// runs, where its threads are, and its console up to then (the last "[req]"
+// line is the last request it read). Wine and the emulator report a crash on
+// the test's own error output.
+std::string Stalled(Server& program) {
+    std::ostringstream report;
+    if (!program.Alive()) {
+        report << "the program has ended\n";
+    } else {
+        report << "the program still runs:\n" << ThreadStates(program.pid());
+    }
+    report << "its console:\n" << program.OutputWithin(500);
+    return report.str();
 }
 
 class TempFolder {
@@ -120,7 +156,12 @@ TEST_P(WindowsProgram, AnswersAsTheLinuxProgram) {
     };
     for (const auto& r : requests) {
         auto ask = [&](int port) { return r.body.empty() ? Get(port, r.target) : Post(port, r.target, r.body); };
-        EXPECT_EQ(ask(onWindows.port()), ask(onLinux.port())) << r.target;
+        const Clock::time_point start = Clock::now();
+        const std::string answer = ask(onWindows.port());
+        // Every later request would wait out its time-out as well.
+        ASSERT_FALSE(answer.empty()) << r.target << ": no answer in " << MsSince(start) << " ms; "
+                                     << Stalled(onWindows);
+        EXPECT_EQ(answer, ask(onLinux.port())) << r.target;
     }
 }
 
