@@ -111,8 +111,19 @@ protected:
         return command;
     }
 
+    // The program serving with args in folder cwd. The 32-bit build writes its
+    // console to a file, where it needs no writer thread: 32-bit programs may
+    // run under qemu-user, which keeps one descriptor table for all threads of
+    // a process, so that wine's threads come to share one thread block and
+    // can wait on each other for good.
+    Server Start(const std::vector<std::string>& args, const std::string& cwd = "") {
+        const bool toFile = GetParam() == "win32";
+        return Server(launcher_, Command(args), cwd, kWineMs, toFile ? (consoles_.path() / "console").string() : "");
+    }
+
     std::string exe_;
     std::string launcher_;
+    TempFolder consoles_;
 };
 
 TEST_P(WindowsProgram, VersionAndUsageLinesAsOnLinux) {
@@ -132,7 +143,7 @@ TEST_P(WindowsProgram, AnswersAsTheLinuxProgram) {
     fs::copy(kData, data, fs::copy_options::recursive);
     const std::vector<std::string> args{"0", data.string(), kWebRoot, "--no-browser"};
     Server onLinux(kLinux, args);
-    Server onWindows(launcher_, Command(args), "", kWineMs);
+    Server onWindows = Start(args);
     EXPECT_EQ(WithoutPort(onWindows.WaitForOutput(""), onWindows.port()),
               WithoutPort(onLinux.WaitForOutput(""), onLinux.port()));
 
@@ -168,7 +179,7 @@ TEST_P(WindowsProgram, AnswersAsTheLinuxProgram) {
 // The loop watches every connection (WSAPoll): silent clients hold nobody
 // up, where one at a time they would for 5 s each.
 TEST_P(WindowsProgram, SilentClientsHoldNobodyUp) {
-    Server windows(launcher_, Command({"0", kData, kWebRoot, "--no-browser"}), "", kWineMs);
+    Server windows = Start({"0", kData, kWebRoot, "--no-browser"});
     std::vector<int> silent;
     for (int i = 0; i < 20; ++i) silent.push_back(Connect(windows.port()));
     Clock::time_point start = Clock::now();
@@ -186,7 +197,7 @@ TEST_P(WindowsProgram, DataFolderBesideTheProgram) {
     fs::copy_file(exe_, folder / "qorv-server.exe");
     fs::copy(kData, folder / "data", fs::copy_options::recursive);
     exe_ = (folder / "qorv-server.exe").string();
-    Server windows(launcher_, Command({"--no-browser"}), temp.path().string(), kWineMs);
+    Server windows = Start({"--no-browser"}, temp.path().string());
     EXPECT_NE(windows.WaitForOutput("").find("[ok] 数据已加载：" + WindowsPath(folder) + "/data（词牌 2 个 / 体 27 个）\n"),
               std::string::npos)
         << windows.WaitForOutput("");
