@@ -135,8 +135,8 @@ TEST_P(WindowsProgram, VersionAndUsageLinesAsOnLinux) {
 }
 
 // A data folder whose path holds Chinese characters and a blank, given on the
-// command line: every kind of request is answered as the Linux program
-// answers it.
+// command line: every kind of request is answered and logged as the Linux
+// program answers and logs it.
 TEST_P(WindowsProgram, AnswersAsTheLinuxProgram) {
     TempFolder temp;
     const fs::path data = temp.path() / "诗词 数据";
@@ -174,6 +174,10 @@ TEST_P(WindowsProgram, AnswersAsTheLinuxProgram) {
                                      << Stalled(onWindows);
         EXPECT_EQ(answer, ask(onLinux.port())) << r.target;
     }
+    // By the writer thread into a pipe, or straight into a file.
+    const std::string lastLine = "[req] GET /con\n";
+    EXPECT_EQ(WithoutPort(onWindows.WaitForOutput(lastLine), onWindows.port()),
+              WithoutPort(onLinux.WaitForOutput(lastLine), onLinux.port()));
 }
 
 // The loop watches every connection (WSAPoll): silent clients hold nobody
