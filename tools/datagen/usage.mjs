@@ -112,7 +112,9 @@ function halfUses(poems, halves, groupsOf) {
             const inPart = partners.filter((c) => (groupsOf.get(c) ?? []).includes(group)).length;
             if (partners.length >= 2 && 2 * inPart > partners.length) note(`${ch}${group}`, { kind: 'foot', where });
           } else if (fixed && p.wellAttested) {
-            note(`${ch}${group}`, { kind: fixed === tone ? 'fixed' : 'other', where });
+            const words = [chars.slice(Math.max(0, j - 1), j + 1), chars.slice(j, j + 2)]
+              .filter((w) => w.length === 2).map((w) => w.join(''));
+            note(`${ch}${group}`, { kind: fixed === tone ? 'fixed' : 'other', where, words });
           }
         }
       });
@@ -144,7 +146,19 @@ const MIN_FEET = 2;
 const MIN_FIXED = 3;
 const MIN_FIXED_SHARE = 0.1;
 const confirmsHalf = ({ feet, fixed, other }) =>
-  feet.length >= MIN_FEET || (fixed.length >= MIN_FIXED && fixed.length >= MIN_FIXED_SHARE * (fixed.length + other.length));
+  feet.length >= MIN_FEET || (fixed.length >= MIN_FIXED
+    && (fixed.length >= MIN_FIXED_SHARE * (fixed.length + other.length) || byOneWord(fixed, other)));
+// Most of those uses in one word, which holds that tone in a tenth of its own
+// uses in fixed positions: the word's reading (料理 liáo among the many uses
+// of 料 liào), not stray uses, whatever their share of the character's uses.
+function byOneWord(fixed, other) {
+  const count = new Map();
+  for (const u of fixed) for (const w of new Set(u.words)) count.set(w, (count.get(w) ?? 0) + 1);
+  const [word, n] = [...count].reduce((best, e) => (e[1] > best[1] ? e : best));
+  const against = other.filter((u) => u.words.includes(word)).length;
+  return 2 * n > fixed.length && n >= MIN_FIXED_SHARE * (n + against);
+}
+
 // A character of one tone is used in the other where most of its uses in
 // fixed positions, five at least, ask for that tone.
 const MIN_OTHER_TONE = 5;
