@@ -138,17 +138,23 @@ function fixedUses(poems) {
   return out;
 }
 
+// A reading is used clearly where at least this many uses, and most of
+// those that count, ask for it.
+const MIN_CLEAR_USES = 5;
+const clearly = (uses, all) => uses >= MIN_CLEAR_USES && 2 * uses > all;
+
 // Song usage confirms a missing half: feet in two poems or more, or three
 // uses or more in fixed positions that are at least a tenth of the
 // character's uses in fixed positions (a body fixes a position that up to
-// 15% of its poems break, so a few stray uses prove nothing).
+// 15% of its poems break, so a few stray uses prove nothing), or uses of one
+// word that reads so clearly.
 const MIN_FEET = 2;
 const MIN_FIXED = 3;
 const MIN_FIXED_SHARE = 0.1;
 const confirmsHalf = ({ feet, fixed, other }) =>
   feet.length >= MIN_FEET || (fixed.length >= MIN_FIXED
     && (fixed.length >= MIN_FIXED_SHARE * (fixed.length + other.length) || byOneWord(fixed, other)));
-// Most of those uses in one word, which holds that tone in a tenth of its own
+// Most of those uses in one word that holds that tone clearly in its own
 // uses in fixed positions: the word's reading (料理 liáo among the many uses
 // of 料 liào), not stray uses, whatever their share of the character's uses.
 function byOneWord(fixed, other) {
@@ -156,13 +162,11 @@ function byOneWord(fixed, other) {
   for (const u of fixed) for (const w of new Set(u.words)) count.set(w, (count.get(w) ?? 0) + 1);
   const [word, n] = [...count].reduce((best, e) => (e[1] > best[1] ? e : best));
   const against = other.filter((u) => u.words.includes(word)).length;
-  return 2 * n > fixed.length && n >= MIN_FIXED_SHARE * (n + against);
+  return 2 * n > fixed.length && clearly(n, n + against);
 }
 
-// A character of one tone is used in the other where most of its uses in
-// fixed positions, five at least, ask for that tone.
-const MIN_OTHER_TONE = 5;
-const mostlyOtherTone = (other, all) => other >= MIN_OTHER_TONE && 2 * other > all;
+// A character of one tone is used in the other where it is used so clearly
+// in fixed positions.
 
 const row = (ch, group, evidence) => `  ['${ch}', '${names[group]}', '${evidence}'],`;
 const sampleOf = (uses) => uses.slice(0, 2).map((u) => u.where).join(' ');
@@ -209,7 +213,7 @@ function printOtherTone(poems, groupsOf, halves) {
     const tone = tones.has(LEVEL) ? OBLIQUE : LEVEL;
     const other = distinctUses(byTone[tone]);
     const all = other.length + distinctUses(byTone[tones.has(LEVEL) ? LEVEL : OBLIQUE]).length;
-    if (mostlyOtherTone(other.length, all)) flagged.push({ ch, tone, other, all });
+    if (clearly(other.length, all)) flagged.push({ ch, tone, other, all });
   }
   flagged.sort((a, b) => b.other.length - a.other.length || a.ch.codePointAt(0) - b.ch.codePointAt(0));
   console.log(`// ${flagged.length} characters used mostly in the other tone in fixed positions`);

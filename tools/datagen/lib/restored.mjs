@@ -12,7 +12,8 @@
 //   tone in a rhyme of that part. Usage confirms it with rhyme feet of that
 //   tone in two poems or more, or three uses or more in fixed positions of
 //   that tone in well-attested tune bodies, at least a tenth of its uses in
-//   fixed positions;
+//   fixed positions or most of them in one word that reads so in most of
+//   its own uses (料理 liáo);
 // - a tone the poets give a character in most of its uses in fixed
 //   positions (five at least), where the printed 平水韵 gives that tone in
 //   another part (攏 in 三江, 徵 in 四纸) or the character is written for
@@ -23,7 +24,6 @@
 export const RESTORED_READINGS = [
   ['汹', '第一部仄声', '洶 二肿; feet 1, fixed 6 of 6: 石孝友《玉楼春》「人语鼓声沈汹汹」 杨无咎《蓦山溪》「人汹汹」'],
   ['王', '第二部仄声', '王 二十三漾; feet 3, fixed 3 of 294: 程大昌《感皇恩》「儿孙王」 程大昌《感皇恩》「犹神王」'],
-  ['苍', '第二部仄声', '蒼 二十二养; feet 0, fixed 4 of 269: 王质《八声甘州》「莽苍空郊虚野」 方岳《水调歌头》「天莽苍」'],
   ['行', '第二部仄声', '行 二十三漾; feet 4, fixed 50 of 1165: 李弥逊《感皇恩》「庭萱成行」 杨无咎《玉楼春》「寿数三回排第行」'],
   ['攘', '第二部仄声', '攘 二十二养; feet 3, fixed 0 of 2: 毛滂《点绛唇》「蜂劳蝶攘」 葛长庚《摸鱼儿》「一生空自劳攘」'],
   ['鞅', '第二部仄声', '鞅 二十二养; feet 0, fixed 3 of 3: 苏轼《南乡子》「绣鞅玉环游」 黄机《水调歌头》「客鞅棹还留」'],
@@ -33,16 +33,13 @@ export const RESTORED_READINGS = [
   ['施', '第三部仄声', '施 四寘; feet 3, fixed 2 of 55: 晁补之《青玉案》「簇蝶罗裙休将施」 魏了翁《贺新郎》「更作无边施」'],
   ['治', '第三部仄声', '治 四寘; feet 4, fixed 19 of 37: 晁端礼《一落萦》「暂来卧治」 杨无咎《蝶恋花》「昔在仁皇当极治」'],
   ['帔', '第三部仄声', '帔 四寘; feet 1, fixed 8 of 8: 吕渭老《渔家傲》「高绊袈裟挑纸帔」 苏辙《水调歌头》「翠羽帔」'],
-  ['齐', '第三部仄声', '齊 八霁; feet 0, fixed 3 of 169: 韩淲《山花子》「火齐烧空来上苑」 张元干《采桑子》「火齐星繁」'],
   ['委', '第三部平声', '委 四支; feet 3, fixed 3 of 33: 周邦彦《还京乐》「迎风漾日黄云委」 董颖《薄媚》「宝锷红委」'],
-  ['比', '第三部平声', '比 四支; feet 3, fixed 7 of 254: 晁端礼《并蒂芙蓉》「寿与南山齐比」 曹勋《法曲》「欣欣端比」'],
   ['迤', '第三部平声', '迤 四支; feet 5, fixed 4 of 4: 和岘《六州》「逐吹逶迤」 欧阳修《采桑子》「绿水逶迤」'],
   ['坻', '第三部平声', '坻 四支; feet 3, fixed 0 of 0: 李弥逊《沁园春》「白璧如坻」 张元干《沁园春》「白璧如坻」'],
-  ['戏', '第三部平声', '戲 四支; feet 10, fixed 4 of 195: 向子諲《西江月》「绿龟叶上游戏」 晁端礼《并蒂芙蓉》「共波上游戏」'],
+  ['戏', '第三部平声', '戲 四支; feet 9, fixed 4 of 195: 向子諲《西江月》「绿龟叶上游戏」 董颖《薄媚》「荒芜鹿戏」'],
   ['奔', '第六部仄声', '奔 十四愿; feet 2, fixed 1 of 25: 张先《天仙子》「惊鸿奔」 欧阳修《渔家傲》「低难奔」'],
   ['反', '第七部平声', '反 十三元; feet 1, fixed 5 of 18: 晁端礼《黄鹂绕碧树》「治狱平反」 洪适《江城子》「两路平反多少事」'],
   ['曼', '第七部平声', '曼 十四寒; feet 0, fixed 3 of 10: 苏轼《蝶恋花》「天公为下曼陀雨」 赵师侠《念奴娇》「天雨曼珠」'],
-  ['烧', '第八部仄声', '燒 十八啸; feet 1, fixed 5 of 87: 李光《渔家傲》「桃坞花开如野烧」 李处全《诉衷情》「青入烧痕初」'],
   ['料', '第八部平声', '料 二萧; feet 0, fixed 7 of 85: 朱敦儒《柳梢青》「谁料年老」 辛弃疾《水调歌头》「谁要卿料理」'],
   ['跳', '第八部平声', '跳 二萧; feet 2, fixed 10 of 14: 韩元吉《水调歌头》「抚槛白鱼跳」 刘克庄《沁园春》「醉墨龙跳」'],
   ['稍', '第八部平声', '稍 三肴; feet 0, fixed 3 of 3: 李祁《鹊桥仙》「帘卷花稍香雾」 张孝忠《菩萨蛮》「娇红隐映花稍雾」'],
