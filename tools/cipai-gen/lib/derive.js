@@ -95,16 +95,25 @@ function bodiesOfLength(group, book) {
       best.poems.push(p);
     }
   }
-  return withoutLoners(drafts);
+  return withoutLoners(drafts, book);
 }
 
-// A body of a single poem beside a body of more poems of its length adds
-// little but bulk: its signature is mostly a slip of punctuation, and the
-// length is matched by the other body. Where every body of a length has one
-// poem (a character missing at different places), they all stay.
-function withoutLoners(drafts) {
-  if (!drafts.some((d) => d.poems.length > 1)) return drafts;
-  return drafts.filter((d) => d.poems.length > 1);
+// A body of a single poem beside a body of more poems of its length is
+// mostly a slip of punctuation: its characters keep that body's tones
+// position by position (a credit of SLIP_CREDIT or more, the checker's own
+// mark of a fit), and it adds only bulk. One that no such body credits is
+// another form of the tune, as the tune books list a form one poem attests,
+// when a known poet wrote it (the books' examples are poets' poems, and an
+// anonymous or one-off text is more often a corrupt one). Where every body
+// of a length has one poem (a character missing at different places), they
+// all stay.
+const SLIP_CREDIT = 90;
+
+function withoutLoners(drafts, book) {
+  const attested = drafts.filter((d) => d.poems.length > 1);
+  if (!attested.length) return drafts;
+  const anotherForm = ([poem]) => poem.byKnownPoet && attested.every((e) => credit(e.rules, charsOf(poem), book) < SLIP_CREDIT);
+  return drafts.filter((d) => d.poems.length > 1 || anotherForm(d.poems));
 }
 
 // A poem that pauses at every sentence end of the body, and perhaps within a
@@ -302,9 +311,10 @@ function hasShapeOf(d, e) {
 // A body is another tune under another name when its shape is that of an
 // established body (MIN_POEMS_FOR_STATISTICS poems or more) of a common tune
 // at that tune's principal length, and either its title is a rare one (fewer
-// than RARE_TITLE poems, not itself common: 贺铸's 朝天子, which is 鹧鸪天) or
-// the body has few poems (FEW_FOR_OWN_SHAPE or fewer) at a length its title
-// is mostly not written at (a 念奴娇 filed under 杏花天, two 清平乐 of 黄庭坚
+// than RARE_TITLE poems, not itself common: 贺铸's 朝天子, which is 鹧鸪天),
+// or the body is a single poem (魏了翁's 念奴娇 of 木兰花慢's sentences), or
+// it has few poems (FEW_FOR_OWN_SHAPE or fewer) at a length its title is
+// mostly not written at (a 念奴娇 filed under 杏花天, two 清平乐 of 黄庭坚
 // under 减字木兰花). Such bodies are dropped; a title left without bodies
 // becomes an other name of that tune (a title that keeps a body of its own
 // stays a tune of its own: 戚氏's four poems of 忆江南's shape are 张鎡's
@@ -337,7 +347,7 @@ function fileShapesUnderTheirTunes(tunes, commonTitles) {
     const rare = !commonTitles.has(title) && derived.reduce((n, d) => n + d.poems, 0) < RARE_TITLE;
     const tuneOf = (d) => {
       const tune = tuneOfShape(d);
-      const misnamed = tune && tune !== title && (rare || (d.poems <= FEW_FOR_OWN_SHAPE && d.count !== main.count));
+      const misnamed = tune && tune !== title && (rare || d.poems === 1 || (d.poems <= FEW_FOR_OWN_SHAPE && d.count !== main.count));
       return misnamed ? tune : null;
     };
     const left = derived.filter((d) => !tuneOf(d));
