@@ -1,7 +1,7 @@
 'use strict';
 // Bodies of a tune from its poems: poems of one length form a body; a
 // sentence-length signature used by enough of them gets a body of its own.
-const { deriveRules, credit, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
+const { deriveRules, mayBeSwapped, writesOtherShape, credit, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
 const { deriveRhymes, rhymeToneOf, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
 const { subtitle, stanzaBreak } = require('./caption');
 const { sentenceTips } = require('./tips');
@@ -95,7 +95,7 @@ function bodiesOfLength(group, book) {
       best.poems.push(p);
     }
   }
-  return withoutLoners(drafts, book);
+  return withoutLoners(drafts, book).flatMap((d) => withSwappedForms(d, book));
 }
 
 // A body of a single poem beside a body of more poems of its length is
@@ -114,6 +114,47 @@ function withoutLoners(drafts, book) {
   if (!attested.length) return drafts;
   const anotherForm = ([poem]) => poem.byKnownPoet && attested.every((e) => credit(e.rules, charsOf(poem), book) < SLIP_CREDIT);
   return drafts.filter((d) => d.poems.length > 1 || anotherForm(d.poems));
+}
+
+// Poets write a regular line of a body with the other 起 (玉楼春's opening
+// 平平仄仄平平仄 as 仄仄平平平仄仄): the lines a poem so writes are its
+// pattern. A pattern that SWAP_POEMS poems of SWAP_POETS poets or more
+// share is a form of its own, as the tune books list one: its lines come
+// from the poems that write them so, every other line from all the poems of
+// the length, and its rhymes are theirs too. The body keeps the other poems,
+// and those lines from the poems that write them as it does.
+const SWAP_POEMS = 3;
+const SWAP_POETS = 2;
+
+function swapPatterns(draft, book) {
+  const lines = deriveRules(draft.signature, versesOf(draft.poems), book);
+  const starts = draft.signature.map((_, k) => draft.signature.slice(0, k).reduce((a, b) => a + b, 0));
+  return draft.poems.map((p) => {
+    const chars = charsOf(p);
+    return lines.flatMap((rules, k) => (mayBeSwapped(rules) && writesOtherShape(rules, chars.slice(starts[k], starts[k] + rules.length), book) ? [k] : []));
+  });
+}
+
+function withSwappedForms(draft, book) {
+  const patterns = swapPatterns(draft, book);
+  const byPattern = groupBy(draft.poems.map((p, i) => [p, patterns[i]]).filter(([, pat]) => pat.length), ([, pat]) => pat.join(','));
+  const forms = [...byPattern.values()].filter((ps) => ps.length >= SWAP_POEMS && new Set(ps.map(([p]) => p.author)).size >= SWAP_POETS).map((ps) => ps[0][1]);
+  if (!forms.length) return [draft];
+  const swapped = new Set(forms.flat());
+  const formOf = (i) => patterns[i].filter((k) => swapped.has(k)).join(',');
+  const kin = draft.poems;
+  const asForm = (pattern) => {
+    const key = pattern.join(',');
+    const writes = (i, k) => patterns[i].includes(k) === pattern.includes(k);
+    return {
+      signature: draft.signature,
+      poems: kin.filter((_, i) => formOf(i) === key || (!key && !forms.some((f) => f.join(',') === formOf(i)))),
+      kin,
+      lineVerses: (k) => versesOf(swapped.has(k) ? kin.filter((_, i) => writes(i, k)) : kin),
+      otherShape: pattern.length > 0,
+    };
+  };
+  return [asForm([]), ...forms.map(asForm)];
 }
 
 // A poem that pauses at every sentence end of the body, and perhaps within a
@@ -211,15 +252,19 @@ function buildBody(title, draft, book, mend, established, canon) {
   const { signature } = draft;
   const count = signature.reduce((a, b) => a + b, 0);
   const poemChars = draft.poems.map(charsOf);
-  const rhymesOf = (notFeet) => deriveRhymes(signature, poemChars, book, notFeet, established);
+  // A form of swapped lines rhymes as all the poems of its length do.
+  const rhymeChars = (draft.kin || draft.poems).map(charsOf);
+  const rhymesOf = (notFeet) => deriveRhymes(signature, rhymeChars, book, notFeet, established);
   const notFeet = mend.notFeet || [];
   const derivedRhymes = rhymesOf(notFeet);
-  const own = canon.filter((p) => isCanonicalOf(p, signature, derivedRhymes.codes, book));
+  // A canonical poem shows the lines of its body, not those a form writes
+  // with the other 起.
+  const own = draft.otherShape ? [] : canon.filter((p) => isCanonicalOf(p, signature, derivedRhymes.codes, book));
   const unrhymed = unrhymedFeet(signature, derivedRhymes.groups, own, book);
   const found = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
   const scheme = schemeOf(title, signature, derivedRhymes.codes[signature.length - 1]);
-  const rhymes = scheme ? bookRhymes(title, scheme, poemChars, book, derivedRhymes.repeats) : found;
-  const derivedRules = deriveRules(signature, versesOf(draft.poems), book);
+  const rhymes = scheme ? bookRhymes(title, scheme, rhymeChars, book, derivedRhymes.repeats) : found;
+  const derivedRules = deriveRules(signature, versesOf(draft.poems), book, draft.lineVerses);
   const rules = admittingTones(scheme ? withFeetOfTheirTone(derivedRules, rhymes.groups) : derivedRules, own, book);
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
   // The books' own example of the shape, when the canonical table has it,
@@ -284,7 +329,7 @@ function deriveTune(title, poems, book, mends, canon = []) {
     return buildBody(title, d, book, mend || {}, established, canon);
   };
   // The established bodies first: their feet confirm those of the others.
-  const few = (d) => d.poems.length < FEW_POEMS;
+  const few = (d) => (d.kin || d.poems).length < FEW_POEMS;
   const firm = drafts.filter((d) => !few(d)).map((d) => build(d));
   const established = footOffsets(firm);
   return [...firm, ...drafts.filter(few).map((d) => build(d, established))]

@@ -173,18 +173,37 @@ function lineRules(votes, authors) {
 
 // Rules of every position of a body, one list per sentence: poems are
 // { chars, author }, their characters all of the body's length; signature
-// gives the sentence lengths.
-function deriveRules(signature, poems, book) {
-  const votes = poems.map((p) => p.chars.map((c) => derivationVote(c, book)));
-  const authors = poems.map((p) => p.author);
-  const rules = [];
+// gives the sentence lengths; lineVerses(k) gives the poems that show
+// sentence k (all of them, but where a form keeps a line of its own).
+function deriveRules(signature, poems, book, lineVerses = () => poems) {
   let pos = 0;
-  for (const len of signature) {
+  return signature.map((len, k) => {
+    const verses = lineVerses(k);
     const lineVotes = [];
-    for (let k = 0; k < len; k++, pos++) lineVotes.push(votes.map((v) => v[pos]));
-    rules.push(lineRules(lineVotes, authors));
-  }
-  return rules;
+    for (let i = 0; i < len; i++) lineVotes.push(verses.map((v) => derivationVote(v.chars[pos + i], book)));
+    pos += len;
+    return lineRules(lineVotes, verses.map((v) => v.author));
+  });
+}
+
+// A regular line of odd length can be written with the other 起 and the
+// same end (仄仄平平平仄仄 for 平平仄仄平平仄, 平平平仄仄 for 仄仄平平仄): the
+// tune books keep such a line as a form of its own, not as positions free
+// one by one, for freeing them one by one would admit lines that are
+// neither.
+const mayBeSwapped = (rules) => rules.length % 2 === 1 && isRegularLine(rules);
+
+const otherTone = (r) => (isLevelSide(r) ? RULE.ZE : RULE.PING);
+
+// Whether a poem's line (its characters) writes the other shape of a
+// regular line: it breaks two even positions or more, passes the other tone
+// at every one, and keeps the line's end.
+function writesOtherShape(rules, chars, book) {
+  const votes = chars.map((c) => checkVote(c, book));
+  const evens = rules.map((_, k) => k).filter((k) => k % 2 === 1);
+  const broken = evens.filter((k) => !passes(rules[k], votes[k])).length;
+  const end = rules.length - 1;
+  return broken >= 2 && evens.every((k) => passes(otherTone(rules[k]), votes[k])) && passes(rules[end], votes[end]);
 }
 
 // Bodies of this many poems or more teach the usual tone of characters with
@@ -233,4 +252,4 @@ function credit(flatRules, chars, book) {
   return Math.trunc((sum + 9.0) / 100.0);
 }
 
-module.exports = { RULE, MIN_POEMS_FOR_STATISTICS, deriveRules, credit, checkVote, freed, learnUsualTones, WELL_ATTESTED };
+module.exports = { RULE, MIN_POEMS_FOR_STATISTICS, deriveRules, mayBeSwapped, writesOtherShape, credit, checkVote, freed, learnUsualTones, WELL_ATTESTED };
