@@ -288,6 +288,8 @@ function buildBody(title, draft, book, mend, established, canon) {
     },
     signature,
     poems: draft.poems.length,
+    // The poems of its sentence lengths, the forms of swapped lines included.
+    shapePoems: (draft.kin || draft.poems).length,
     poemChars,
     rules: rules.flat(),
     codes: rhymes.codes,
@@ -317,8 +319,9 @@ function byRhymeTone(group, book) {
   return [group.filter((_, i) => tones[i] !== fewer), group.filter((_, i) => tones[i] === fewer)];
 }
 
-// Every body of one tune, the most attested first (a famous poem's body
-// first among equals). A mend applies to the first body of its length.
+// Every body of one tune, the most attested shape first, a form of swapped
+// lines right after the body it varies (a famous poem's body first among
+// equals). A mend applies to the first body of its length.
 function deriveTune(title, poems, book, mends, canon = []) {
   const drafts = keptLengths(poems).flatMap(([, group]) => byRhymeTone(group, book).flatMap((g) => bodiesOfLength(g, book)));
   const mended = new Set();
@@ -333,7 +336,7 @@ function deriveTune(title, poems, book, mends, canon = []) {
   const firm = drafts.filter((d) => !few(d)).map((d) => build(d));
   const established = footOffsets(firm);
   return [...firm, ...drafts.filter(few).map((d) => build(d, established))]
-    .sort((a, b) => b.poems - a.poems || b.famous - a.famous || b.count - a.count);
+    .sort((a, b) => b.shapePoems - a.shapePoems || b.poems - a.poems || b.famous - a.famous || b.count - a.count);
 }
 
 // The length most poems of a tune have (the longer among equals), with
