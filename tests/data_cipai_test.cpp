@@ -259,34 +259,41 @@ TEST_F(BundledTunes, PoemsOfEstablishedPoetsPassTheFreedPositions) {
     }
 }
 
+// A poem of a tune with one of its lines rewritten.
+struct Rewrite {
+    const char* tune;
+    const char* text;
+    const char* line;
+    const char* replacement;
+};
+
+std::string rewritten(const Rewrite& r) {
+    std::string text = r.text;
+    text.replace(text.find(r.line), std::string(r.line).size(), r.replacement);
+    return text;
+}
+
 // A regular line that poets write with the other 起 (钱惟演's 「城上风光莺语乱」
 // for 玉楼春's 平平仄仄平平仄, 晏几道's 「牵衣问小梅」 for 诉衷情's 仄仄仄平平)
 // meets a form of its own and passes clean; a line that is neither shape
 // (two even positions of one tone) is still flagged, for the forms keep
 // whole lines, not positions free one by one.
 TEST_F(BundledTunes, LinesOfTheOtherOpeningMeetAFormOfTheirOwn) {
-    struct Swap {
-        const char* tune;
-        const char* text;
-        const char* line;
-        const char* neither;
-    };
-    const Swap swaps[] = {
+    // Each with its line of the other 起 rewritten into a line of neither shape.
+    const Rewrite swaps[] = {
         {"玉楼春", "城上风光莺语乱。城下烟波春拍岸。绿杨芳草几时休，泪眼愁肠先已断。情怀渐变成衰晚。鸾鉴朱颜惊暗换。"
                    "昔年多病厌芳尊，今日芳尊惟恐浅。",
          "城上风光莺语乱", "城上风景莺语乱"},
         {"诉衷情", "种花人自蕊宫来。牵衣问小梅。今年芳意何似，应向旧枝开。凭寄语，谢瑶台。客无才。粉香传信，玉盏开筵，莫待春回。",
          "牵衣问小梅", "牵袖问小梅"},
     };
-    for (const Swap& s : swaps) {
+    for (const Rewrite& s : swaps) {
         const ci::VerifyResult result = engine_.verify(s.tune, s.text);
         ASSERT_TRUE(result.found) << s.tune << ": " << result.message;
         EXPECT_EQ(result.results.front().errorChars, "") << s.tune;
-        std::string mixed = s.text;
-        mixed.replace(mixed.find(s.line), std::string(s.line).size(), s.neither);
-        const ci::VerifyResult flagged = engine_.verify(s.tune, mixed);
+        const ci::VerifyResult flagged = engine_.verify(s.tune, rewritten(s));
         ASSERT_TRUE(flagged.found) << s.tune;
-        EXPECT_NE(flagged.results.front().errorChars, "") << s.neither;
+        EXPECT_NE(flagged.results.front().errorChars, "") << s.replacement;
     }
 }
 
@@ -333,13 +340,7 @@ TEST_F(BundledTunes, FormsOfOnePoemStandApartFromSlipsAndStrays) {
 // poem stands in for a form, so verify finds no body of the text's length
 // and says so, which is where the interface's length help starts.
 TEST_F(BundledTunes, TextOneCharacterShortMeetsNoBody) {
-    struct Cut {
-        const char* tune;
-        const char* text;
-        const char* sentence;
-        const char* shortened;
-    };
-    const Cut cuts[] = {
+    const Rewrite cuts[] = {
         {"鹧鸪天",
          "彩袖殷勤捧玉钟，当年拚却醉颜红。舞低杨柳楼心月，歌尽桃花扇底风。从别后，忆相逢，几回魂梦与君同。"
          "今宵剩把银釭照，犹恐相逢是梦中。",
@@ -351,11 +352,9 @@ TEST_F(BundledTunes, TextOneCharacterShortMeetsNoBody) {
         {"虞美人", "春花秋月何时了，往事知多少。小楼昨夜又东风，故国不堪回首月明中。雕栏玉砌应犹在，只是朱颜改。问君能有几多愁，恰似一江春水向东流。",
          "往事知多少", "往事多少"},
     };
-    for (const Cut& c : cuts) {
+    for (const Rewrite& c : cuts) {
         ASSERT_TRUE(engine_.verify(c.tune, c.text).found) << c.tune;
-        std::string cut = c.text;
-        cut.replace(cut.find(c.sentence), std::string(c.sentence).size(), c.shortened);
-        const ci::VerifyResult result = engine_.verify(c.tune, cut);
+        const ci::VerifyResult result = engine_.verify(c.tune, rewritten(c));
         EXPECT_FALSE(result.found) << c.tune;
         EXPECT_EQ(result.message, std::string("词牌[") + c.tune + "]要求的汉字个数与您输入的字数不符");
     }
