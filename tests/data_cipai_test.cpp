@@ -210,6 +210,15 @@ TEST_F(BundledTunes, BodiesFreeThePositionsPoetsVary) {
         // keeps 仄仄平平仄仄平 from 孤平 and the agreed fifth fixed.
         {"阳关曲", 28, 2, 1, true}, {"阳关曲", 28, 2, 3, false}, {"阳关曲", 28, 2, 5, false},
         {"拂霓裳", 83, 6, 1, false},  // 平平仄仄平: the first keeps it from 孤平
+        // Lines that are not regular free even positions and unrhymed ends
+        // where poets vary them: the middle of a 三字句, the second of a line
+        // led by a one-character 领字, the end of a 三字句 that does not rhyme;
+        // the 领字 itself, a 三字句 varied by a few poems only, a foot and the
+        // even positions of a regular line stay fixed.
+        {"贺新郎", 116, 12, 2, true}, {"蓦山溪", 82, 8, 3, true},
+        {"水龙吟", 102, 22, 2, true}, {"念奴娇", 100, 2, 2, true},
+        {"水龙吟", 102, 22, 1, false}, {"念奴娇", 100, 2, 1, false},
+        {"鹧鸪天", 55, 5, 2, false}, {"水调歌头", 95, 12, 3, false}, {"玉楼春", 56, 1, 4, false},
     };
     for (const Position& p : positions) {
         const std::string label = std::string(p.tune) + " " + std::to_string(p.sentence) + ":" + std::to_string(p.position);
@@ -250,6 +259,18 @@ TEST_F(BundledTunes, PoemsOfEstablishedPoetsPassTheFreedPositions) {
          "近来离思，应忘却、明月夜深归辇。荏苒一枝春，恨东风、人似天远。纵有残花，洒征衣、铅泪都满。但殷勤折取，"
          "自遣一襟幽怨。",
          "皎"},
+        // Lines that are not regular: the middle and the unrhymed end of a
+        // 三字句, the position after a 领字.
+        {"蓦山溪", "湖平春水，菱荇萦船尾。空翠入衣襟，拊轻桹、游鱼惊避。晚来潮上，迤逦没沙痕，山四倚。云渐起。鸟度屏风里。"
+                   "周郎逸兴，黄帽侵云水。落日媚沧洲，泛一棹、夷犹未已。玉箫金管，不共美人游，因个甚，烟雾底。独爱莼羹美。", "雾"},
+        {"蓦山溪", "晚来寒甚，密雪穿庭户。如在广寒宫，惊满目、瑶林琼树。佳人乘兴，应是得欢多，泛新声，催金盏，别有留心处。"
+                   "争知这里，没个人言语。拨尽火边灰，搅愁肠、飞花舞絮。凭谁子细，说与此时情，欢暂歇，酒微醺，还解相思否。", "声"},
+        {"水调歌头", "老子颇更事，打透利名关。百年扰扰于役，何异入槐安。梦里偶然得意，醒后才堪发笑，蚁穴驾车还。恰佩南柯印，"
+                     "彷佛毂曾丹。客未散，日初昳，酒犹残。向来幻境安在，回首总成闲。莫问浮云起灭，且跨刚风游戏，露冷玉箫寒。"
+                     "寄语抱朴子，候我石楼山。", "未"},
+        {"念奴娇", "奁霏净洗，唤素娥睡起，平分秋色。雁背风高霜兔冷，露脚侵衣香湿。银浦流云，珠房迎晓，鬓影霜争白。玉尊良夜，"
+                   "与谁同醉瑶席。忍记倚桂分题，簪花筹酒，处处成陈迹。十二楼空环佩杳，惟有孤云知得。如此江山，依然风月，"
+                   "月底人非昔。知音何许，泪痕空沁愁碧。", "素"},
     };
     for (const Line& line : lines) {
         const ci::VerifyResult result = engine_.verify(line.tune, line.text);

@@ -264,7 +264,7 @@ function buildBody(title, draft, book, mend, established, canon) {
   const found = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
   const scheme = schemeOf(title, signature, derivedRhymes.codes[signature.length - 1]);
   const rhymes = scheme ? bookRhymes(title, scheme, rhymeChars, book, derivedRhymes.repeats) : found;
-  const derivedRules = deriveRules(signature, versesOf(draft.poems), book, draft.lineVerses);
+  const derivedRules = deriveRules(signature, versesOf(draft.poems), book, rhymes.codes.map((c) => c !== YUN.NONE), draft.lineVerses);
   const rules = admittingTones(scheme ? withFeetOfTheirTone(derivedRules, rhymes.groups) : derivedRules, own, book);
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
   // The books' own example of the shape, when the canonical table has it,
@@ -295,6 +295,7 @@ function buildBody(title, draft, book, mend, established, canon) {
     codes: rhymes.codes,
     scheme: scheme && { key: scheme.key, feetChanged: changedFeet(found.codes, rhymes.codes) },
     famous: draft.poems.some((p) => p.famous),
+    canon: own,
     count,
   };
 }
@@ -335,8 +336,33 @@ function deriveTune(title, poems, book, mends, canon = []) {
   const few = (d) => (d.kin || d.poems).length < FEW_POEMS;
   const firm = drafts.filter((d) => !few(d)).map((d) => build(d));
   const established = footOffsets(firm);
-  return [...firm, ...drafts.filter(few).map((d) => build(d, established))]
+  const bodies = [...firm, ...drafts.filter(few).map((d) => build(d, established))]
     .sort((a, b) => b.shapePoems - a.shapePoems || b.poems - a.poems || b.famous - a.famous || b.count - a.count);
+  return withCanonicalFormsAhead(bodies, book);
+}
+
+// The checker names the first of the bodies that credit a text equally, and
+// its credit weighs tones alone: a body that holds a canonical poem goes
+// ahead of an earlier body of its length that is not of the poem's shape,
+// credits it as fully and puts a foot where the poem's own body has none
+// (柳永's 木兰花慢 against 辛弃疾's body of 101 characters, which rhymes 人
+// of 盈盈斗草踏青人).
+function footEnds(d) {
+  let pos = 0;
+  return d.signature.map((n) => (pos += n)).filter((_, k) => d.codes[k] !== YUN.NONE);
+}
+
+function withCanonicalFormsAhead(bodies, book) {
+  const out = bodies.slice();
+  const footElsewhere = (e, d) => footEnds(e).some((x) => !footEnds(d).includes(x));
+  for (const d of bodies) {
+    for (const p of d.canon) {
+      const at = out.indexOf(d);
+      const tie = out.findIndex((e, k) => k < at && e.count === d.count && !e.canon.includes(p) && footElsewhere(e, d) && credit(e.rules, p.chars, book) >= credit(d.rules, p.chars, book));
+      if (tie >= 0) out.splice(tie, 0, ...out.splice(at, 1));
+    }
+  }
+  return out;
 }
 
 // The length most poems of a tune have (the longer among equals), with
