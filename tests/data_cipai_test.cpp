@@ -210,6 +210,15 @@ TEST_F(BundledTunes, BodiesFreeThePositionsPoetsVary) {
         // keeps 仄仄平平仄仄平 from 孤平 and the agreed fifth fixed.
         {"阳关曲", 28, 2, 1, true}, {"阳关曲", 28, 2, 3, false}, {"阳关曲", 28, 2, 5, false},
         {"拂霓裳", 83, 6, 1, false},  // 平平仄仄平: the first keeps it from 孤平
+        // Lines that are not regular free even positions and unrhymed ends
+        // where poets vary them: the middle of a 三字句, the second of a line
+        // led by a one-character 领字, the end of a 三字句 that does not rhyme;
+        // the 领字 itself, a 三字句 varied by a few poems only, a foot and the
+        // even positions of a regular line stay fixed.
+        {"贺新郎", 116, 12, 2, true}, {"蓦山溪", 82, 8, 3, true},
+        {"水龙吟", 102, 22, 2, true}, {"念奴娇", 100, 2, 2, true},
+        {"水龙吟", 102, 22, 1, false}, {"念奴娇", 100, 2, 1, false},
+        {"鹧鸪天", 55, 5, 2, false}, {"水调歌头", 95, 12, 3, false}, {"玉楼春", 56, 1, 4, false},
     };
     for (const Position& p : positions) {
         const std::string label = std::string(p.tune) + " " + std::to_string(p.sentence) + ":" + std::to_string(p.position);
@@ -250,6 +259,18 @@ TEST_F(BundledTunes, PoemsOfEstablishedPoetsPassTheFreedPositions) {
          "近来离思，应忘却、明月夜深归辇。荏苒一枝春，恨东风、人似天远。纵有残花，洒征衣、铅泪都满。但殷勤折取，"
          "自遣一襟幽怨。",
          "皎"},
+        // Lines that are not regular: the middle and the unrhymed end of a
+        // 三字句, the position after a 领字.
+        {"蓦山溪", "湖平春水，菱荇萦船尾。空翠入衣襟，拊轻桹、游鱼惊避。晚来潮上，迤逦没沙痕，山四倚。云渐起。鸟度屏风里。"
+                   "周郎逸兴，黄帽侵云水。落日媚沧洲，泛一棹、夷犹未已。玉箫金管，不共美人游，因个甚，烟雾底。独爱莼羹美。", "雾"},
+        {"蓦山溪", "晚来寒甚，密雪穿庭户。如在广寒宫，惊满目、瑶林琼树。佳人乘兴，应是得欢多，泛新声，催金盏，别有留心处。"
+                   "争知这里，没个人言语。拨尽火边灰，搅愁肠、飞花舞絮。凭谁子细，说与此时情，欢暂歇，酒微醺，还解相思否。", "声"},
+        {"水调歌头", "老子颇更事，打透利名关。百年扰扰于役，何异入槐安。梦里偶然得意，醒后才堪发笑，蚁穴驾车还。恰佩南柯印，"
+                     "彷佛毂曾丹。客未散，日初昳，酒犹残。向来幻境安在，回首总成闲。莫问浮云起灭，且跨刚风游戏，露冷玉箫寒。"
+                     "寄语抱朴子，候我石楼山。", "未"},
+        {"念奴娇", "奁霏净洗，唤素娥睡起，平分秋色。雁背风高霜兔冷，露脚侵衣香湿。银浦流云，珠房迎晓，鬓影霜争白。玉尊良夜，"
+                   "与谁同醉瑶席。忍记倚桂分题，簪花筹酒，处处成陈迹。十二楼空环佩杳，惟有孤云知得。如此江山，依然风月，"
+                   "月底人非昔。知音何许，泪痕空沁愁碧。", "素"},
     };
     for (const Line& line : lines) {
         const ci::VerifyResult result = engine_.verify(line.tune, line.text);
@@ -259,17 +280,88 @@ TEST_F(BundledTunes, PoemsOfEstablishedPoetsPassTheFreedPositions) {
     }
 }
 
+// A poem of a tune with one of its lines rewritten.
+struct Rewrite {
+    const char* tune;
+    const char* text;
+    const char* line;
+    const char* replacement;
+};
+
+std::string rewritten(const Rewrite& r) {
+    std::string text = r.text;
+    text.replace(text.find(r.line), std::string(r.line).size(), r.replacement);
+    return text;
+}
+
+// A regular line that poets write with the other 起 (钱惟演's 「城上风光莺语乱」
+// for 玉楼春's 平平仄仄平平仄, 晏几道's 「牵衣问小梅」 for 诉衷情's 仄仄仄平平)
+// meets a form of its own and passes clean; a line that is neither shape
+// (two even positions of one tone) is still flagged, for the forms keep
+// whole lines, not positions free one by one.
+TEST_F(BundledTunes, LinesOfTheOtherOpeningMeetAFormOfTheirOwn) {
+    // Each with its line of the other 起 rewritten into a line of neither shape.
+    const Rewrite swaps[] = {
+        {"玉楼春", "城上风光莺语乱。城下烟波春拍岸。绿杨芳草几时休，泪眼愁肠先已断。情怀渐变成衰晚。鸾鉴朱颜惊暗换。"
+                   "昔年多病厌芳尊，今日芳尊惟恐浅。",
+         "城上风光莺语乱", "城上风景莺语乱"},
+        {"诉衷情", "种花人自蕊宫来。牵衣问小梅。今年芳意何似，应向旧枝开。凭寄语，谢瑶台。客无才。粉香传信，玉盏开筵，莫待春回。",
+         "牵衣问小梅", "牵袖问小梅"},
+    };
+    for (const Rewrite& s : swaps) {
+        const ci::VerifyResult result = engine_.verify(s.tune, s.text);
+        ASSERT_TRUE(result.found) << s.tune << ": " << result.message;
+        EXPECT_EQ(result.results.front().errorChars, "") << s.tune;
+        const ci::VerifyResult flagged = engine_.verify(s.tune, rewritten(s));
+        ASSERT_TRUE(flagged.found) << s.tune;
+        EXPECT_NE(flagged.results.front().errorChars, "") << s.replacement;
+    }
+}
+
+// A form a single poem of a known poet attests, which no body of its length
+// would credit, keeps a body of its own (周邦彦's 瑞鹤仙 「悄郊原带郭」); a slip of
+// punctuation joins its body (辛弃疾's 东坡引 cut 4,5 for 5,4), and neither an
+// anonymous text, nor a one-off poet's, nor a single poem of another tune's
+// shape (魏了翁's 念奴娇 of 木兰花慢's sentences) stands as a form.
+TEST_F(BundledTunes, FormsOfOnePoemStandApartFromSlipsAndStrays) {
+    const ci::VerifyResult own = engine_.verify(
+        "瑞鹤仙",
+        "悄郊原带郭。行路永，客去车尘漠漠。斜阳映山落。敛馀红、犹恋孤城栏角。凌波步弱。过短亭、何用素约。有流莺劝我，"
+        "重解绣鞍，缓引春酌。不记归时早暮，上马谁扶，醒眠朱阁。惊飙动幕。扶残醉，绕红药。叹西园、已是花深无地，"
+        "东风何事又恶。任流光过却。犹喜洞天自乐。");
+    ASSERT_TRUE(own.found) << own.message;
+    EXPECT_EQ(own.bodies.front().author, "周邦彦");
+    EXPECT_EQ(own.results.front().errorChars, "");
+
+    struct Shape {
+        const char* tune;
+        std::vector<std::int32_t> sentences;
+        bool body;
+    };
+    const Shape shapes[] = {
+        {"瑞鹤仙", {5, 3, 6, 5, 3, 6, 4, 3, 4, 5, 4, 4, 6, 4, 4, 4, 3, 3, 3, 6, 6, 5, 6}, true},
+        {"东坡引", {5, 5, 7, 5, 4, 5, 4, 3, 3, 7, 5, 5}, false},
+        {"喜迁莺", {4, 5, 4, 4, 4, 5, 6, 6, 3, 4, 4, 2, 3, 4, 5, 4, 4, 6, 7, 3, 4, 3, 5, 4}, false},  // 无名氏
+        {"极相思", {7, 5, 4, 4, 4, 6, 3, 4, 4, 4, 4}, false},  // a poet of this poem alone
+        {"念奴娇", {5, 3, 3, 5, 4, 4, 6, 3, 5, 6, 6, 7, 5, 5, 4, 4, 6, 3, 5, 6, 6}, false},
+    };
+    for (const Shape& shape : shapes) {
+        const bool found = std::any_of(engine_.bodies.begin(), engine_.bodies.end(), [&](const ci::Body& b) {
+            if (b.title != shape.tune || b.sentences.size() != shape.sentences.size()) return false;
+            for (std::size_t k = 0; k < b.sentences.size(); ++k) {
+                if (b.sentences[k].num != shape.sentences[k]) return false;
+            }
+            return true;
+        });
+        EXPECT_EQ(found, shape.body) << shape.tune << " of " << shape.sentences.size() << " sentences";
+    }
+}
+
 // A famous text one character short of its tune: no damaged copy of a single
 // poem stands in for a form, so verify finds no body of the text's length
 // and says so, which is where the interface's length help starts.
 TEST_F(BundledTunes, TextOneCharacterShortMeetsNoBody) {
-    struct Cut {
-        const char* tune;
-        const char* text;
-        const char* sentence;
-        const char* shortened;
-    };
-    const Cut cuts[] = {
+    const Rewrite cuts[] = {
         {"鹧鸪天",
          "彩袖殷勤捧玉钟，当年拚却醉颜红。舞低杨柳楼心月，歌尽桃花扇底风。从别后，忆相逢，几回魂梦与君同。"
          "今宵剩把银釭照，犹恐相逢是梦中。",
@@ -281,11 +373,9 @@ TEST_F(BundledTunes, TextOneCharacterShortMeetsNoBody) {
         {"虞美人", "春花秋月何时了，往事知多少。小楼昨夜又东风，故国不堪回首月明中。雕栏玉砌应犹在，只是朱颜改。问君能有几多愁，恰似一江春水向东流。",
          "往事知多少", "往事多少"},
     };
-    for (const Cut& c : cuts) {
+    for (const Rewrite& c : cuts) {
         ASSERT_TRUE(engine_.verify(c.tune, c.text).found) << c.tune;
-        std::string cut = c.text;
-        cut.replace(cut.find(c.sentence), std::string(c.sentence).size(), c.shortened);
-        const ci::VerifyResult result = engine_.verify(c.tune, cut);
+        const ci::VerifyResult result = engine_.verify(c.tune, rewritten(c));
         EXPECT_FALSE(result.found) << c.tune;
         EXPECT_EQ(result.message, std::string("词牌[") + c.tune + "]要求的汉字个数与您输入的字数不符");
     }

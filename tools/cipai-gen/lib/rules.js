@@ -107,13 +107,18 @@ const loneLevelGuard = (rules) => (endsWith(rules, [true, true, false, false, tr
 const threeLevelGuard = (rules) => (endsWith(rules, [false, true, true]) ? rules.length - 3 : -1);
 
 // Whether a line stands on its position k, so that only the usual evidence
-// frees it: the sentence end and the even positions, which carry a line's
-// rhythm (二四六分明); in a regular line also the guard against 三平尾, and
-// the guard against 孤平 where no odd position before it can carry the
-// level (before: the rules already judged).
-function standsOn(rules, k, before) {
-  if (k === rules.length - 1 || k % 2 === 1) return true;
+// frees it: a foot; in a regular line (律句) the sentence end and the even
+// positions, which carry its rhythm (二四六分明), the guard against 三平尾,
+// and the guard against 孤平 where no odd position before it can carry the
+// level (before: the rules already judged). A line that is not regular (a
+// 三字句, 平仄平仄, a 折腰 line of six) has no such rhythm to keep: the tune
+// books free its positions, even ones and an end that does not rhyme
+// included, where the poets vary them (贺新郎's 三字句 are varied at the
+// middle by 16 to 22 poets, 蓦山溪's unrhymed 三字句 ends by 10 and 11).
+function standsOn(rules, k, before, isFoot) {
+  if (k === rules.length - 1 && isFoot) return true;
   if (!isRegularLine(rules)) return false;
+  if (k === rules.length - 1 || k % 2 === 1) return true;
   if (k === threeLevelGuard(rules)) return true;
   const levelBefore = before.some((r, j) => j % 2 === 0 && r !== RULE.ZE);
   return k === loneLevelGuard(rules) && !levelBefore;
@@ -133,11 +138,11 @@ function variedByPoets(rule, votes, authors, minPoets) {
 // votes at its position k. In a thin body one poet's variation is evidence
 // enough, as the tune books free a position where any of the few poems they
 // compare varies it.
-function withVariedPositionsFree(rules, votes, authors) {
+function withVariedPositionsFree(rules, votes, authors, isFoot) {
   const minPoets = authors.length < THIN_EVIDENCE ? 1 : VARYING_POETS;
   const judged = [];
   rules.forEach((r, k) => {
-    const free = !standsOn(rules, k, judged) && isFixed(r) && variedByPoets(r, votes[k], authors, minPoets);
+    const free = !standsOn(rules, k, judged, isFoot) && isFixed(r) && variedByPoets(r, votes[k], authors, minPoets);
     judged.push(free ? freed(r) : r);
   });
   return judged;
@@ -163,28 +168,50 @@ function withFreedom(rules, isFree) {
   return rules.map((r, k) => (isFree(rules, k) ? freed(r) : r));
 }
 
-// votes[k]: the poems' votes at the line's position k.
-function lineRules(votes, authors) {
+// votes[k]: the poems' votes at the line's position k; isFoot: whether the
+// line ends on a foot.
+function lineRules(votes, authors, isFoot) {
   const strict = votes.map(ruleOf);
   if (authors.length < MIN_POEMS_FOR_STATISTICS) return withFreedom(strict, conventionallyFree);
-  const judged = withVariedPositionsFree(strict, votes, authors);
+  const judged = withVariedPositionsFree(strict, votes, authors, isFoot);
   return authors.length < THIN_EVIDENCE ? withFreedom(judged, freeInLargeBodies) : judged;
 }
 
 // Rules of every position of a body, one list per sentence: poems are
 // { chars, author }, their characters all of the body's length; signature
-// gives the sentence lengths.
-function deriveRules(signature, poems, book) {
-  const votes = poems.map((p) => p.chars.map((c) => derivationVote(c, book)));
-  const authors = poems.map((p) => p.author);
-  const rules = [];
+// gives the sentence lengths, feet[s] whether sentence s ends on a foot
+// (every one, where the rhymes are not known yet), lineVerses(s) the poems
+// that show sentence s (all of them, but where a form keeps a line of its
+// own).
+function deriveRules(signature, poems, book, feet = signature.map(() => true), lineVerses = () => poems) {
   let pos = 0;
-  for (const len of signature) {
+  return signature.map((len, s) => {
+    const verses = lineVerses(s);
     const lineVotes = [];
-    for (let k = 0; k < len; k++, pos++) lineVotes.push(votes.map((v) => v[pos]));
-    rules.push(lineRules(lineVotes, authors));
-  }
-  return rules;
+    for (let k = 0; k < len; k++) lineVotes.push(verses.map((v) => derivationVote(v.chars[pos + k], book)));
+    pos += len;
+    return lineRules(lineVotes, verses.map((v) => v.author), feet[s]);
+  });
+}
+
+// A regular line of odd length can be written with the other 起 and the
+// same end (仄仄平平平仄仄 for 平平仄仄平平仄, 平平平仄仄 for 仄仄平平仄): the
+// tune books keep such a line as a form of its own, not as positions free
+// one by one, for freeing them one by one would admit lines that are
+// neither.
+const mayBeSwapped = (rules) => rules.length % 2 === 1 && isRegularLine(rules);
+
+const otherTone = (r) => (isLevelSide(r) ? RULE.ZE : RULE.PING);
+
+// Whether a poem's line (its characters) writes the other shape of a
+// regular line: it breaks two even positions or more, passes the other tone
+// at every one, and keeps the line's end.
+function writesOtherShape(rules, chars, book) {
+  const votes = chars.map((c) => checkVote(c, book));
+  const evens = rules.map((_, k) => k).filter((k) => k % 2 === 1);
+  const broken = evens.filter((k) => !passes(rules[k], votes[k])).length;
+  const end = rules.length - 1;
+  return broken >= 2 && evens.every((k) => passes(otherTone(rules[k]), votes[k])) && passes(rules[end], votes[end]);
 }
 
 // Bodies of this many poems or more teach the usual tone of characters with
@@ -233,4 +260,4 @@ function credit(flatRules, chars, book) {
   return Math.trunc((sum + 9.0) / 100.0);
 }
 
-module.exports = { RULE, MIN_POEMS_FOR_STATISTICS, deriveRules, credit, checkVote, freed, learnUsualTones, WELL_ATTESTED };
+module.exports = { RULE, MIN_POEMS_FOR_STATISTICS, deriveRules, mayBeSwapped, writesOtherShape, credit, checkVote, freed, learnUsualTones, WELL_ATTESTED };
