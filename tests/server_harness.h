@@ -147,10 +147,13 @@ private:
 
     // Appends what the program prints within about 50 ms; false once its
     // console has ended. The end of a file it writes is only where it has
-    // got to: the file is read again after a pause.
+    // got to while it runs: the file is read again after a pause.
     bool ReadMore() {
         if (!followsFile_) return ReadFor(fd_, output_, 50);
-        if (!ReadFor(fd_, output_, 0)) usleep(50000);
+        const bool running = Alive();  // asked first: what it wrote before it ended is read
+        if (ReadFor(fd_, output_, 0)) return true;
+        if (!running) return false;
+        usleep(50000);
         return true;
     }
 
