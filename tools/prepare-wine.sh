@@ -62,7 +62,7 @@ write_launcher() {
 #!/bin/sh
 # Runs the given .exe under wine: $dir/$name program.exe [arguments]
 # (written by tools/prepare-wine.sh). Arguments are passed as UTF-8.
-export WINEPREFIX='$prefix' WINEDEBUG=err+all WINEDLLOVERRIDES='mscoree,mshtml=' LC_ALL=C.UTF-8
+export WINEPREFIX='$prefix' WINEDEBUG=-all,err+all,err-winediag,err-systray WINEDLLOVERRIDES='mscoree,mshtml=' LC_ALL=C.UTF-8
 exec $loader "\$@"
 EOF
   chmod +x "$dir/$name"
