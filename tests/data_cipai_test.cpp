@@ -353,6 +353,10 @@ TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
     const char* const wangShen =
         "小桃枝上春来早，初试薄罗衣。年年此夜，华灯盛照，人月圆时。禁街箫鼓，寒轻夜永，纤手同携。更阑人静。千门笑语，"
         "声在帘帏。";
+    const char* const jiangJie =
+        "春入南塘，粉梅花、盈盈倚风微笑。虹晕贯帘，星球攒巷，遍地宝光交照。涌金门外楼台影，参差浸、西湖波渺。暮天远，芙蓉万朵，"
+        "是谁移到。鬒鬓双仙未老。陪玳席佳宾，暖香云绕。翠簨叩冰，银管嘘霜，瑞露满锺频釂。醉归深院重歌舞，雕盘转、珍珠红小。凤洲柳，"
+        "丝丝淡烟弄晓。";
     const char* const maoPang = "十年湖海扁舟。几多愁。白发青灯今夜、不宜秋。中庭树。空阶雨。思悠悠。寂寞一生心事、五更头。";
     const Foot feet[] = {
         // 满江红: 「何时灭」 rhymes as 「犹未雪」 does.
@@ -372,6 +376,12 @@ TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
          "香篝熏素被。今年对花最匆匆，相逢似有恨，依依愁悴。吟望久，青苔上、旋看飞坠。相将见、脆丸荐酒，人正在、空江烟浪里。"
          "但梦想、一枝潇洒，黄昏斜照水。",
          1, 0, true},
+        // 花心动: ends far apart that rhyme with each other in some poems and
+        // with none of the feet (蒋捷's 巷/朵, 冰/舞) are no change of rhyme.
+        {"花心动", jiangJie, 5, 0, true},
+        {"花心动", jiangJie, 11, 0, true},
+        {"花心动", jiangJie, 16, 0, true},
+        {"花心动", jiangJie, 19, 0, true},
         // 相见欢: the second stanza opens on two oblique feet of their own
         // rhyme, then returns to the level one.
         {"相见欢", maoPang, 5, 7, true},
