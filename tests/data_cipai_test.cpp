@@ -382,6 +382,12 @@ TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
         {"花心动", jiangJie, 11, 0, true},
         {"花心动", jiangJie, 16, 0, true},
         {"花心动", jiangJie, 19, 0, true},
+        // 法曲献仙音: 「奈楚客淹留久」 is no foot: half the tune's poems rhyme
+        // there, which is chance, not the tune.
+        {"法曲献仙音",
+         "虚阁笼寒，小帘通月，暮色偏怜高处。树隔离宫，水平驰道，湖山尽入尊俎。奈楚客淹留久，砧声带愁去。屡回顾。过秋风、未成归计。"
+         "谁念我、重见冷枫红舞。唤起淡妆人，问逋仙、今在何许。象笔鸾笺，甚而今、不道秀句。怕平生幽恨，化作沙边烟雨。",
+         7, 0, true},
         // 相见欢: the second stanza opens on two oblique feet of their own
         // rhyme, then returns to the level one.
         {"相见欢", maoPang, 5, 7, true},

@@ -6,15 +6,15 @@ const { isLevelGroup, isEnteringGroup, partOf } = require('./tones');
 
 const YUN = { NONE: 0, ZE: 1, PING: 2, RU: 4, CHANGE: 7, REPEAT: 6 };
 
-// Two sentence ends count as rhyming partners when they rhyme in at least
-// this share of the poems.
+// Two sentence ends count as rhyming partners when they rhyme in most of the
+// poems: more than this share (in half of them, 法曲献仙音's 「记唤酒寻芳处」
+// and 疏影's 「但暗忆」 rhyme by chance).
 const RHYME_SHARE = 0.5;
 // With few poems a chance rhyme weighs more: partners must then rhyme in
 // every poem and agree in tone (level with level, oblique with oblique), and
 // where the tune has established bodies a foot must stand where one of them
 // has a foot (念奴娇's opening sentence rhymes in no established body).
 const FEW_POEMS = 5;
-const FEW_POEMS_RHYME_SHARE = 1;
 // With few poems, feet far apart that rhyme only among themselves are more
 // likely chance than a change of rhyme: a changed rhyme keeps its feet close
 // together, so such a group (other than the closing rhyme's) is dropped.
@@ -182,7 +182,7 @@ function deriveRhymes(signature, poems, book, notFeet = [], established = null) 
   for (let j = 0; j < m; j++) {
     for (let k = j + 1; k < m; k++) {
       const share = ends.filter((e) => rhymesWith(e[j], e[k], strictTone)).length / poems.length;
-      if (share >= (strictTone ? FEW_POEMS_RHYME_SHARE : RHYME_SHARE)) pairs.push({ j, k, share });
+      if (strictTone ? share === 1 : share > RHYME_SHARE) pairs.push({ j, k, share });
     }
   }
   const { uf, partnered } = joinedFeet(m, withoutChanceChanges(m, pairs));
