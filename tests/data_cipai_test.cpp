@@ -388,6 +388,11 @@ TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
          "虚阁笼寒，小帘通月，暮色偏怜高处。树隔离宫，水平驰道，湖山尽入尊俎。奈楚客淹留久，砧声带愁去。屡回顾。过秋风、未成归计。"
          "谁念我、重见冷枫红舞。唤起淡妆人，问逋仙、今在何许。象笔鸾笺，甚而今、不道秀句。怕平生幽恨，化作沙边烟雨。",
          7, 0, true},
+        // 千秋岁 of 72 characters (张先's form): 「宦情少」 is no foot.
+        {"千秋岁",
+         "占秋呈瑞。四海杨公子。蹋拖尚带蓬壶体。清新春草句，潇洒兰亭字。宦情少，眠云弄月知心事。此去应无滞。稳步烟宵地。鹏万里，"
+         "鹤千岁。他年黄阁老，访我清溪醉。青凤舞，贻君万斛瑶花蕊。",
+         6, 0, true},
         // 相见欢: the second stanza opens on two oblique feet of their own
         // rhyme, then returns to the level one.
         {"相见欢", maoPang, 5, 7, true},
