@@ -2,12 +2,14 @@
 // characters get the rhyme groups, tones and readings every reader of 诗词
 // expects of them.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ci_engine.h"
+#include "ci_engine_codes.h"
 
 namespace {
 
@@ -251,6 +253,35 @@ TEST_F(BundledData, RestoredHalvesReadBothTones) {
     }
 }
 
+// Readings the Song poets used that the rhyme books give the character or
+// the one it is written for: 拈 for 捻 (「轻拢慢拈」), 蜚 for 飛, 呆 for 騃; 攏
+// in 三江, 徵 in 四纸, 沲 with 沱's 上声. 只 stays oblique (its level uses are
+// stray) and 阿 level (no book reads it oblique).
+struct SongReading {
+    const char* ch;
+    std::uint8_t code;
+};
+
+const SongReading kSongReadings[] = {
+    {"拈", ci::kToneCilinBoth}, {"蜚", ci::kToneCilinBoth}, {"呆", ci::kToneCilinBoth},
+    {"拢", ci::kToneCilinBoth}, {"徵", ci::kToneCilinBoth}, {"沲", ci::kToneCilinBoth},
+    {"只", ci::kToneCilinOblique}, {"阿", ci::kToneCilinLevel},
+};
+
+TEST_F(BundledData, ReadingsOfSongUsageNeedTheBooks) {
+    ASSERT_TRUE(loaded());
+    for (const SongReading& r : kSongReadings) {
+        SCOPED_TRACE(r.ch);
+        ci::InputInfo info;
+        std::string yunBoth, pinBoth, unknown;
+        engine().parseInputData(r.ch, info, yunBoth, pinBoth, unknown);
+        ASSERT_EQ(info.charTones.size(), 1u);
+        EXPECT_EQ(info.charTones[0], r.code);
+    }
+    // 拈 rhymes with 捻 in 第七部 (卷, 面), not in the level 第十四部 alone
+    EXPECT_TRUE(holds(folders("拈", "词林正韵"), "第七部"));
+}
+
 struct FamousLine {
     const char* tune;
     const char* text;
@@ -266,6 +297,10 @@ const FamousLine kFamousLines[] = {
     {"采桑子",
      "轻舟短棹西湖好，绿水逶迤。芳草长堤，隐隐笙歌处处随。无风水面琉璃滑，不觉船移。微动涟漪，惊起沙禽掠岸飞。",
      "迤"},
+    {"玉楼春",
+     "春葱指甲轻拢拈。五彩垂条双袖卷。雪香浓透紫檀槽，胡语急随红玉腕。当头一曲情何限。入破铮鏦金凤战。"
+     "百分芳酒祝长春，再拜敛容抬粉面。",
+     "拈"},
 };
 
 TEST_F(BundledData, CiCheckTakesRestoredReadings) {

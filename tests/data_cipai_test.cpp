@@ -280,17 +280,88 @@ TEST_F(BundledTunes, PoemsOfEstablishedPoetsPassTheFreedPositions) {
     }
 }
 
+// A poem of a tune with one of its lines rewritten.
+struct Rewrite {
+    const char* tune;
+    const char* text;
+    const char* line;
+    const char* replacement;
+};
+
+std::string rewritten(const Rewrite& r) {
+    std::string text = r.text;
+    text.replace(text.find(r.line), std::string(r.line).size(), r.replacement);
+    return text;
+}
+
+// A regular line that poets write with the other 起 (钱惟演's 「城上风光莺语乱」
+// for 玉楼春's 平平仄仄平平仄, 晏几道's 「牵衣问小梅」 for 诉衷情's 仄仄仄平平)
+// meets a form of its own and passes clean; a line that is neither shape
+// (two even positions of one tone) is still flagged, for the forms keep
+// whole lines, not positions free one by one.
+TEST_F(BundledTunes, LinesOfTheOtherOpeningMeetAFormOfTheirOwn) {
+    // Each with its line of the other 起 rewritten into a line of neither shape.
+    const Rewrite swaps[] = {
+        {"玉楼春", "城上风光莺语乱。城下烟波春拍岸。绿杨芳草几时休，泪眼愁肠先已断。情怀渐变成衰晚。鸾鉴朱颜惊暗换。"
+                   "昔年多病厌芳尊，今日芳尊惟恐浅。",
+         "城上风光莺语乱", "城上风景莺语乱"},
+        {"诉衷情", "种花人自蕊宫来。牵衣问小梅。今年芳意何似，应向旧枝开。凭寄语，谢瑶台。客无才。粉香传信，玉盏开筵，莫待春回。",
+         "牵衣问小梅", "牵袖问小梅"},
+    };
+    for (const Rewrite& s : swaps) {
+        const ci::VerifyResult result = engine_.verify(s.tune, s.text);
+        ASSERT_TRUE(result.found) << s.tune << ": " << result.message;
+        EXPECT_EQ(result.results.front().errorChars, "") << s.tune;
+        const ci::VerifyResult flagged = engine_.verify(s.tune, rewritten(s));
+        ASSERT_TRUE(flagged.found) << s.tune;
+        EXPECT_NE(flagged.results.front().errorChars, "") << s.replacement;
+    }
+}
+
+// A form a single poem of a known poet attests, which no body of its length
+// would credit, keeps a body of its own (周邦彦's 瑞鹤仙 「悄郊原带郭」); a slip of
+// punctuation joins its body (辛弃疾's 东坡引 cut 4,5 for 5,4), and neither an
+// anonymous text, nor a one-off poet's, nor a single poem of another tune's
+// shape (魏了翁's 念奴娇 of 木兰花慢's sentences) stands as a form.
+TEST_F(BundledTunes, FormsOfOnePoemStandApartFromSlipsAndStrays) {
+    const ci::VerifyResult own = engine_.verify(
+        "瑞鹤仙",
+        "悄郊原带郭。行路永，客去车尘漠漠。斜阳映山落。敛馀红、犹恋孤城栏角。凌波步弱。过短亭、何用素约。有流莺劝我，"
+        "重解绣鞍，缓引春酌。不记归时早暮，上马谁扶，醒眠朱阁。惊飙动幕。扶残醉，绕红药。叹西园、已是花深无地，"
+        "东风何事又恶。任流光过却。犹喜洞天自乐。");
+    ASSERT_TRUE(own.found) << own.message;
+    EXPECT_EQ(own.bodies.front().author, "周邦彦");
+    EXPECT_EQ(own.results.front().errorChars, "");
+
+    struct Shape {
+        const char* tune;
+        std::vector<std::int32_t> sentences;
+        bool body;
+    };
+    const Shape shapes[] = {
+        {"瑞鹤仙", {5, 3, 6, 5, 3, 6, 4, 3, 4, 5, 4, 4, 6, 4, 4, 4, 3, 3, 3, 6, 6, 5, 6}, true},
+        {"东坡引", {5, 5, 7, 5, 4, 5, 4, 3, 3, 7, 5, 5}, false},
+        {"喜迁莺", {4, 5, 4, 4, 4, 5, 6, 6, 3, 4, 4, 2, 3, 4, 5, 4, 4, 6, 7, 3, 4, 3, 5, 4}, false},  // 无名氏
+        {"极相思", {7, 5, 4, 4, 4, 6, 3, 4, 4, 4, 4}, false},  // a poet of this poem alone
+        {"念奴娇", {5, 3, 3, 5, 4, 4, 6, 3, 5, 6, 6, 7, 5, 5, 4, 4, 6, 3, 5, 6, 6}, false},
+    };
+    for (const Shape& shape : shapes) {
+        const bool found = std::any_of(engine_.bodies.begin(), engine_.bodies.end(), [&](const ci::Body& b) {
+            if (b.title != shape.tune || b.sentences.size() != shape.sentences.size()) return false;
+            for (std::size_t k = 0; k < b.sentences.size(); ++k) {
+                if (b.sentences[k].num != shape.sentences[k]) return false;
+            }
+            return true;
+        });
+        EXPECT_EQ(found, shape.body) << shape.tune << " of " << shape.sentences.size() << " sentences";
+    }
+}
+
 // A famous text one character short of its tune: no damaged copy of a single
 // poem stands in for a form, so verify finds no body of the text's length
 // and says so, which is where the interface's length help starts.
 TEST_F(BundledTunes, TextOneCharacterShortMeetsNoBody) {
-    struct Cut {
-        const char* tune;
-        const char* text;
-        const char* sentence;
-        const char* shortened;
-    };
-    const Cut cuts[] = {
+    const Rewrite cuts[] = {
         {"鹧鸪天",
          "彩袖殷勤捧玉钟，当年拚却醉颜红。舞低杨柳楼心月，歌尽桃花扇底风。从别后，忆相逢，几回魂梦与君同。"
          "今宵剩把银釭照，犹恐相逢是梦中。",
@@ -302,11 +373,9 @@ TEST_F(BundledTunes, TextOneCharacterShortMeetsNoBody) {
         {"虞美人", "春花秋月何时了，往事知多少。小楼昨夜又东风，故国不堪回首月明中。雕栏玉砌应犹在，只是朱颜改。问君能有几多愁，恰似一江春水向东流。",
          "往事知多少", "往事多少"},
     };
-    for (const Cut& c : cuts) {
+    for (const Rewrite& c : cuts) {
         ASSERT_TRUE(engine_.verify(c.tune, c.text).found) << c.tune;
-        std::string cut = c.text;
-        cut.replace(cut.find(c.sentence), std::string(c.sentence).size(), c.shortened);
-        const ci::VerifyResult result = engine_.verify(c.tune, cut);
+        const ci::VerifyResult result = engine_.verify(c.tune, rewritten(c));
         EXPECT_FALSE(result.found) << c.tune;
         EXPECT_EQ(result.message, std::string("词牌[") + c.tune + "]要求的汉字个数与您输入的字数不符");
     }

@@ -98,9 +98,19 @@ function loadPoems() {
       heldOut: false,
     };
   });
+  markKnownPoets(poems);
   markHoldout(poems);
   fileOtherNamesUnderTunes(poems, usableForDerivation);
   return poems;
+}
+
+// A known poet: one named, and known by more than this one poem.
+const ANONYMOUS = '无名氏';
+
+function markKnownPoets(poems) {
+  const poemsOf = new Map();
+  for (const p of poems) poemsOf.set(p.author, (poemsOf.get(p.author) || 0) + 1);
+  for (const p of poems) p.byKnownPoet = p.author !== ANONYMOUS && poemsOf.get(p.author) > 1;
 }
 
 function markHoldout(poems) {

@@ -1,7 +1,7 @@
 'use strict';
 // Bodies of a tune from its poems: poems of one length form a body; a
 // sentence-length signature used by enough of them gets a body of its own.
-const { deriveRules, credit, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
+const { deriveRules, mayBeSwapped, writesOtherShape, credit, RULE, MIN_POEMS_FOR_STATISTICS } = require('./rules');
 const { deriveRhymes, rhymeToneOf, footOffsets, groupLabel, needsGroups, YUN, FEW_POEMS } = require('./rhymes');
 const { subtitle, stanzaBreak } = require('./caption');
 const { sentenceTips } = require('./tips');
@@ -95,16 +95,66 @@ function bodiesOfLength(group, book) {
       best.poems.push(p);
     }
   }
-  return withoutLoners(drafts);
+  return withoutLoners(drafts, book).flatMap((d) => withSwappedForms(d, book));
 }
 
-// A body of a single poem beside a body of more poems of its length adds
-// little but bulk: its signature is mostly a slip of punctuation, and the
-// length is matched by the other body. Where every body of a length has one
-// poem (a character missing at different places), they all stay.
-function withoutLoners(drafts) {
-  if (!drafts.some((d) => d.poems.length > 1)) return drafts;
-  return drafts.filter((d) => d.poems.length > 1);
+// A body of a single poem beside a body of more poems of its length is
+// mostly a slip of punctuation: its characters keep that body's tones
+// position by position (a credit of SLIP_CREDIT or more, the checker's own
+// mark of a fit), and it adds only bulk. One that no such body credits is
+// another form of the tune, as the tune books list a form one poem attests,
+// when a known poet wrote it (the books' examples are poets' poems, and an
+// anonymous or one-off text is more often a corrupt one). Where every body
+// of a length has one poem (a character missing at different places), they
+// all stay.
+const SLIP_CREDIT = 90;
+
+function withoutLoners(drafts, book) {
+  const attested = drafts.filter((d) => d.poems.length > 1);
+  if (!attested.length) return drafts;
+  const anotherForm = ([poem]) => poem.byKnownPoet && attested.every((e) => credit(e.rules, charsOf(poem), book) < SLIP_CREDIT);
+  return drafts.filter((d) => d.poems.length > 1 || anotherForm(d.poems));
+}
+
+// Poets write a regular line of a body with the other 起 (玉楼春's opening
+// 平平仄仄平平仄 as 仄仄平平平仄仄): the lines a poem so writes are its
+// pattern. A pattern that SWAP_POEMS poems of SWAP_POETS poets or more
+// share is a form of its own, as the tune books list one: its lines come
+// from the poems that write them so, every other line from all the poems of
+// the length, and its rhymes are theirs too. The body keeps the other poems,
+// and those lines from the poems that write them as it does.
+const SWAP_POEMS = 3;
+const SWAP_POETS = 2;
+
+function swapPatterns(draft, book) {
+  const lines = deriveRules(draft.signature, versesOf(draft.poems), book);
+  const starts = draft.signature.map((_, k) => draft.signature.slice(0, k).reduce((a, b) => a + b, 0));
+  return draft.poems.map((p) => {
+    const chars = charsOf(p);
+    return lines.flatMap((rules, k) => (mayBeSwapped(rules) && writesOtherShape(rules, chars.slice(starts[k], starts[k] + rules.length), book) ? [k] : []));
+  });
+}
+
+function withSwappedForms(draft, book) {
+  const patterns = swapPatterns(draft, book);
+  const byPattern = groupBy(draft.poems.map((p, i) => [p, patterns[i]]).filter(([, pat]) => pat.length), ([, pat]) => pat.join(','));
+  const forms = [...byPattern.values()].filter((ps) => ps.length >= SWAP_POEMS && new Set(ps.map(([p]) => p.author)).size >= SWAP_POETS).map((ps) => ps[0][1]);
+  if (!forms.length) return [draft];
+  const swapped = new Set(forms.flat());
+  const formOf = (i) => patterns[i].filter((k) => swapped.has(k)).join(',');
+  const kin = draft.poems;
+  const asForm = (pattern) => {
+    const key = pattern.join(',');
+    const writes = (i, k) => patterns[i].includes(k) === pattern.includes(k);
+    return {
+      signature: draft.signature,
+      poems: kin.filter((_, i) => formOf(i) === key || (!key && !forms.some((f) => f.join(',') === formOf(i)))),
+      kin,
+      lineVerses: (k) => versesOf(swapped.has(k) ? kin.filter((_, i) => writes(i, k)) : kin),
+      otherShape: pattern.length > 0,
+    };
+  };
+  return [asForm([]), ...forms.map(asForm)];
 }
 
 // A poem that pauses at every sentence end of the body, and perhaps within a
@@ -202,15 +252,19 @@ function buildBody(title, draft, book, mend, established, canon) {
   const { signature } = draft;
   const count = signature.reduce((a, b) => a + b, 0);
   const poemChars = draft.poems.map(charsOf);
-  const rhymesOf = (notFeet) => deriveRhymes(signature, poemChars, book, notFeet, established);
+  // A form of swapped lines rhymes as all the poems of its length do.
+  const rhymeChars = (draft.kin || draft.poems).map(charsOf);
+  const rhymesOf = (notFeet) => deriveRhymes(signature, rhymeChars, book, notFeet, established);
   const notFeet = mend.notFeet || [];
   const derivedRhymes = rhymesOf(notFeet);
-  const own = canon.filter((p) => isCanonicalOf(p, signature, derivedRhymes.codes, book));
+  // A canonical poem shows the lines of its body, not those a form writes
+  // with the other 起.
+  const own = draft.otherShape ? [] : canon.filter((p) => isCanonicalOf(p, signature, derivedRhymes.codes, book));
   const unrhymed = unrhymedFeet(signature, derivedRhymes.groups, own, book);
   const found = unrhymed.length ? rhymesOf([...notFeet, ...unrhymed]) : derivedRhymes;
   const scheme = schemeOf(title, signature, derivedRhymes.codes[signature.length - 1]);
-  const rhymes = scheme ? bookRhymes(title, scheme, poemChars, book, derivedRhymes.repeats) : found;
-  const derivedRules = deriveRules(signature, versesOf(draft.poems), book, rhymes.codes.map((c) => c !== YUN.NONE));
+  const rhymes = scheme ? bookRhymes(title, scheme, rhymeChars, book, derivedRhymes.repeats) : found;
+  const derivedRules = deriveRules(signature, versesOf(draft.poems), book, rhymes.codes.map((c) => c !== YUN.NONE), draft.lineVerses);
   const rules = admittingTones(scheme ? withFeetOfTheirTone(derivedRules, rhymes.groups) : derivedRules, own, book);
   const stanza = mend.stanza || stanzaBreak(signature, rhymes.codes, rhymes.groups);
   // The books' own example of the shape, when the canonical table has it,
@@ -234,6 +288,8 @@ function buildBody(title, draft, book, mend, established, canon) {
     },
     signature,
     poems: draft.poems.length,
+    // The poems of its sentence lengths, the forms of swapped lines included.
+    shapePoems: (draft.kin || draft.poems).length,
     poemChars,
     rules: rules.flat(),
     codes: rhymes.codes,
@@ -264,8 +320,9 @@ function byRhymeTone(group, book) {
   return [group.filter((_, i) => tones[i] !== fewer), group.filter((_, i) => tones[i] === fewer)];
 }
 
-// Every body of one tune, the most attested first (a famous poem's body
-// first among equals). A mend applies to the first body of its length.
+// Every body of one tune, the most attested shape first, a form of swapped
+// lines right after the body it varies (a famous poem's body first among
+// equals). A mend applies to the first body of its length.
 function deriveTune(title, poems, book, mends, canon = []) {
   const drafts = keptLengths(poems).flatMap(([, group]) => byRhymeTone(group, book).flatMap((g) => bodiesOfLength(g, book)));
   const mended = new Set();
@@ -276,11 +333,11 @@ function deriveTune(title, poems, book, mends, canon = []) {
     return buildBody(title, d, book, mend || {}, established, canon);
   };
   // The established bodies first: their feet confirm those of the others.
-  const few = (d) => d.poems.length < FEW_POEMS;
+  const few = (d) => (d.kin || d.poems).length < FEW_POEMS;
   const firm = drafts.filter((d) => !few(d)).map((d) => build(d));
   const established = footOffsets(firm);
   const bodies = [...firm, ...drafts.filter(few).map((d) => build(d, established))]
-    .sort((a, b) => b.poems - a.poems || b.famous - a.famous || b.count - a.count);
+    .sort((a, b) => b.shapePoems - a.shapePoems || b.poems - a.poems || b.famous - a.famous || b.count - a.count);
   return withCanonicalFormsAhead(bodies, book);
 }
 
@@ -328,9 +385,10 @@ function hasShapeOf(d, e) {
 // A body is another tune under another name when its shape is that of an
 // established body (MIN_POEMS_FOR_STATISTICS poems or more) of a common tune
 // at that tune's principal length, and either its title is a rare one (fewer
-// than RARE_TITLE poems, not itself common: 贺铸's 朝天子, which is 鹧鸪天) or
-// the body has few poems (FEW_FOR_OWN_SHAPE or fewer) at a length its title
-// is mostly not written at (a 念奴娇 filed under 杏花天, two 清平乐 of 黄庭坚
+// than RARE_TITLE poems, not itself common: 贺铸's 朝天子, which is 鹧鸪天),
+// or the body is a single poem (魏了翁's 念奴娇 of 木兰花慢's sentences), or
+// it has few poems (FEW_FOR_OWN_SHAPE or fewer) at a length its title is
+// mostly not written at (a 念奴娇 filed under 杏花天, two 清平乐 of 黄庭坚
 // under 减字木兰花). Such bodies are dropped; a title left without bodies
 // becomes an other name of that tune (a title that keeps a body of its own
 // stays a tune of its own: 戚氏's four poems of 忆江南's shape are 张鎡's
@@ -363,7 +421,7 @@ function fileShapesUnderTheirTunes(tunes, commonTitles) {
     const rare = !commonTitles.has(title) && derived.reduce((n, d) => n + d.poems, 0) < RARE_TITLE;
     const tuneOf = (d) => {
       const tune = tuneOfShape(d);
-      const misnamed = tune && tune !== title && (rare || (d.poems <= FEW_FOR_OWN_SHAPE && d.count !== main.count));
+      const misnamed = tune && tune !== title && (rare || d.poems === 1 || (d.poems <= FEW_FOR_OWN_SHAPE && d.count !== main.count));
       return misnamed ? tune : null;
     };
     const left = derived.filter((d) => !tuneOf(d));

@@ -180,18 +180,38 @@ function lineRules(votes, authors, isFoot) {
 // Rules of every position of a body, one list per sentence: poems are
 // { chars, author }, their characters all of the body's length; signature
 // gives the sentence lengths, feet[s] whether sentence s ends on a foot
-// (every one, where the rhymes are not known yet).
-function deriveRules(signature, poems, book, feet = signature.map(() => true)) {
-  const votes = poems.map((p) => p.chars.map((c) => derivationVote(c, book)));
-  const authors = poems.map((p) => p.author);
-  const rules = [];
+// (every one, where the rhymes are not known yet), lineVerses(s) the poems
+// that show sentence s (all of them, but where a form keeps a line of its
+// own).
+function deriveRules(signature, poems, book, feet = signature.map(() => true), lineVerses = () => poems) {
   let pos = 0;
-  signature.forEach((len, s) => {
+  return signature.map((len, s) => {
+    const verses = lineVerses(s);
     const lineVotes = [];
-    for (let k = 0; k < len; k++, pos++) lineVotes.push(votes.map((v) => v[pos]));
-    rules.push(lineRules(lineVotes, authors, feet[s]));
+    for (let k = 0; k < len; k++) lineVotes.push(verses.map((v) => derivationVote(v.chars[pos + k], book)));
+    pos += len;
+    return lineRules(lineVotes, verses.map((v) => v.author), feet[s]);
   });
-  return rules;
+}
+
+// A regular line of odd length can be written with the other 起 and the
+// same end (仄仄平平平仄仄 for 平平仄仄平平仄, 平平平仄仄 for 仄仄平平仄): the
+// tune books keep such a line as a form of its own, not as positions free
+// one by one, for freeing them one by one would admit lines that are
+// neither.
+const mayBeSwapped = (rules) => rules.length % 2 === 1 && isRegularLine(rules);
+
+const otherTone = (r) => (isLevelSide(r) ? RULE.ZE : RULE.PING);
+
+// Whether a poem's line (its characters) writes the other shape of a
+// regular line: it breaks two even positions or more, passes the other tone
+// at every one, and keeps the line's end.
+function writesOtherShape(rules, chars, book) {
+  const votes = chars.map((c) => checkVote(c, book));
+  const evens = rules.map((_, k) => k).filter((k) => k % 2 === 1);
+  const broken = evens.filter((k) => !passes(rules[k], votes[k])).length;
+  const end = rules.length - 1;
+  return broken >= 2 && evens.every((k) => passes(otherTone(rules[k]), votes[k])) && passes(rules[end], votes[end]);
 }
 
 // Bodies of this many poems or more teach the usual tone of characters with
@@ -240,4 +260,4 @@ function credit(flatRules, chars, book) {
   return Math.trunc((sum + 9.0) / 100.0);
 }
 
-module.exports = { RULE, MIN_POEMS_FOR_STATISTICS, deriveRules, credit, checkVote, freed, learnUsualTones, WELL_ATTESTED };
+module.exports = { RULE, MIN_POEMS_FOR_STATISTICS, deriveRules, mayBeSwapped, writesOtherShape, credit, checkVote, freed, learnUsualTones, WELL_ATTESTED };

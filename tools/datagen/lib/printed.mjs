@@ -4,8 +4,10 @@ import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PINGSHUI, cilinIndex, cilinGroupNames } from './rhymebooks.mjs';
-import { RESTORED_HALVES } from './restored.mjs';
-import { distinct } from './collect.mjs';
+import { RESTORED_READINGS, WRITTEN_FOR } from './restored.mjs';
+import { CILIN_GROUPS_OF_PS } from './books.mjs';
+import { openccTables } from './sources.mjs';
+import { distinct, groupBy } from './collect.mjs';
 
 const SOURCES = join(dirname(fileURLToPath(import.meta.url)), '..', 'sources');
 const readJson = (path) => JSON.parse(readFileSync(join(SOURCES, path), 'utf8'));
@@ -111,19 +113,29 @@ export function transcribedCilin() {
   return groups;
 }
 
-// The groups of the book: the transcription's lists with the halves it lacks.
-export const printedCilin = () => withRestoredHalves(transcribedCilin());
+// The groups of the book: the transcription's lists with the readings it
+// lacks.
+export const printedCilin = () => withRestoredReadings(transcribedCilin());
 
-// The lists with each restored half at the end of its group. A row must
-// name a character the transcription lists in the other half of that part
-// only, so the table follows the source.
-function withRestoredHalves(groups) {
+// The lists with each restored reading at the end of its group. A row must
+// name a group the character is not listed in, and one that a printed
+// 平水韵 rhyme of the character (or of its traditional form, or of the
+// character it is written for) falls in, or that lists the character it is
+// written for: the table adds only what the books give.
+function withRestoredReadings(groups) {
   const names = cilinGroupNames();
+  const toTraditional = openccTables().toTraditional;
+  const psRhymes = groupBy(printedPingshui().flatMap((list, r) => list.map((ch) => [ch, r])), ([ch]) => ch, ([, r]) => r);
+  const booksGive = (ch, g) => {
+    const written = WRITTEN_FOR.get(ch);
+    const forms = [ch, toTraditional.get(ch), written].filter(Boolean);
+    return forms.some((f) => (psRhymes.get(f) ?? []).some((r) => CILIN_GROUPS_OF_PS[r].includes(g)))
+      || (written !== undefined && groups[g].includes(written));
+  };
   const out = groups.map((list) => [...list]);
-  for (const [ch, name] of RESTORED_HALVES) {
+  for (const [ch, name] of RESTORED_READINGS) {
     const g = names.indexOf(name);
-    const other = g % 2 === 0 ? g + 1 : g - 1;
-    if (g < 0 || g >= 28 || out[g].includes(ch) || !out[other].includes(ch)) {
+    if (g < 0 || out[g].includes(ch) || !booksGive(ch, g)) {
       throw new Error(`词林正韵: ${ch} cannot be restored to ${name}`);
     }
     out[g].push(ch);
