@@ -422,6 +422,10 @@ TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
     const char* const wangShen =
         "小桃枝上春来早，初试薄罗衣。年年此夜，华灯盛照，人月圆时。禁街箫鼓，寒轻夜永，纤手同携。更阑人静。千门笑语，"
         "声在帘帏。";
+    const char* const jiangJie =
+        "春入南塘，粉梅花、盈盈倚风微笑。虹晕贯帘，星球攒巷，遍地宝光交照。涌金门外楼台影，参差浸、西湖波渺。暮天远，芙蓉万朵，"
+        "是谁移到。鬒鬓双仙未老。陪玳席佳宾，暖香云绕。翠簨叩冰，银管嘘霜，瑞露满锺频釂。醉归深院重歌舞，雕盘转、珍珠红小。凤洲柳，"
+        "丝丝淡烟弄晓。";
     const char* const maoPang = "十年湖海扁舟。几多愁。白发青灯今夜、不宜秋。中庭树。空阶雨。思悠悠。寂寞一生心事、五更头。";
     const Foot feet[] = {
         // 满江红: 「何时灭」 rhymes as 「犹未雪」 does.
@@ -441,6 +445,23 @@ TEST_F(BundledTunes, RhymeFeetStandWhereTheBooksPutThem) {
          "香篝熏素被。今年对花最匆匆，相逢似有恨，依依愁悴。吟望久，青苔上、旋看飞坠。相将见、脆丸荐酒，人正在、空江烟浪里。"
          "但梦想、一枝潇洒，黄昏斜照水。",
          1, 0, true},
+        // 花心动: ends far apart that rhyme with each other in some poems and
+        // with none of the feet (蒋捷's 巷/朵, 冰/舞) are no change of rhyme.
+        {"花心动", jiangJie, 5, 0, true},
+        {"花心动", jiangJie, 11, 0, true},
+        {"花心动", jiangJie, 16, 0, true},
+        {"花心动", jiangJie, 19, 0, true},
+        // 法曲献仙音: 「奈楚客淹留久」 is no foot: half the tune's poems rhyme
+        // there, which is chance, not the tune.
+        {"法曲献仙音",
+         "虚阁笼寒，小帘通月，暮色偏怜高处。树隔离宫，水平驰道，湖山尽入尊俎。奈楚客淹留久，砧声带愁去。屡回顾。过秋风、未成归计。"
+         "谁念我、重见冷枫红舞。唤起淡妆人，问逋仙、今在何许。象笔鸾笺，甚而今、不道秀句。怕平生幽恨，化作沙边烟雨。",
+         7, 0, true},
+        // 千秋岁 of 72 characters (张先's form): 「宦情少」 is no foot.
+        {"千秋岁",
+         "占秋呈瑞。四海杨公子。蹋拖尚带蓬壶体。清新春草句，潇洒兰亭字。宦情少，眠云弄月知心事。此去应无滞。稳步烟宵地。鹏万里，"
+         "鹤千岁。他年黄阁老，访我清溪醉。青凤舞，贻君万斛瑶花蕊。",
+         6, 0, true},
         // 相见欢: the second stanza opens on two oblique feet of their own
         // rhyme, then returns to the level one.
         {"相见欢", maoPang, 5, 7, true},

@@ -6,19 +6,22 @@ const { isLevelGroup, isEnteringGroup, partOf } = require('./tones');
 
 const YUN = { NONE: 0, ZE: 1, PING: 2, RU: 4, CHANGE: 7, REPEAT: 6 };
 
-// Two sentence ends count as rhyming partners when they rhyme in at least
-// this share of the poems.
+// Two sentence ends count as rhyming partners when they rhyme in most of the
+// poems: more than this share (in half of them, 法曲献仙音's 「记唤酒寻芳处」
+// and 疏影's 「但暗忆」 rhyme by chance).
 const RHYME_SHARE = 0.5;
 // With few poems a chance rhyme weighs more: partners must then rhyme in
 // every poem and agree in tone (level with level, oblique with oblique), and
 // where the tune has established bodies a foot must stand where one of them
 // has a foot (念奴娇's opening sentence rhymes in no established body).
 const FEW_POEMS = 5;
-const FEW_POEMS_RHYME_SHARE = 1;
 // With few poems, feet far apart that rhyme only among themselves are more
 // likely chance than a change of rhyme: a changed rhyme keeps its feet close
 // together, so such a group (other than the closing rhyme's) is dropped.
 const MAX_PAIR_DISTANCE = 2;
+// With more poems, two feet farther apart that rhyme only among themselves
+// stand for a change of rhyme when this share of the poems rhymes them.
+const CHANGE_SHARE = 0.8;
 // A sentence repeats its predecessor (叠句) when it does so in this share.
 const REPEAT_SHARE = 0.5;
 
@@ -149,23 +152,40 @@ function unconfirmedFeet(signature, partnered, established) {
     .filter((k) => k >= 0 && k < signature.length - 1);
 }
 
+function joinedFeet(m, pairs) {
+  const uf = unionFind(m);
+  const partnered = new Array(m).fill(false);
+  for (const { j, k } of pairs) {
+    uf.join(j, k);
+    partnered[j] = partnered[k] = true;
+  }
+  return { uf, partnered };
+}
+
+// A pair of sentence ends outside the rhyme the body closes on is a change
+// of rhyme, and a changed rhyme keeps its feet close together (菩萨蛮,
+// 相见欢's 剪不断，理还乱): a pair farther apart stands only where nearly every
+// poem rhymes it; in half the poems it is chance (花心动's 「朵」 and 「巷」).
+function withoutChanceChanges(m, pairs) {
+  const { uf } = joinedFeet(m, pairs);
+  const closing = uf.find(m - 1);
+  return pairs.filter(({ j, k, share }) => uf.find(j) === closing || k - j <= MAX_PAIR_DISTANCE || share >= CHANGE_SHARE);
+}
+
 // established: footOffsets of the tune's established bodies, which confirm
 // the feet of a body of few poems.
 function deriveRhymes(signature, poems, book, notFeet = [], established = null) {
   const m = signature.length;
   const ends = poems.map((chars) => endsOfPoem(chars, signature).map((c) => endInfo(c, book)));
   const strictTone = poems.length < FEW_POEMS;
-  const uf = unionFind(m);
-  const partnered = new Array(m).fill(false);
+  const pairs = [];
   for (let j = 0; j < m; j++) {
     for (let k = j + 1; k < m; k++) {
-      const hits = ends.filter((e) => rhymesWith(e[j], e[k], strictTone)).length;
-      if (hits / poems.length >= (strictTone ? FEW_POEMS_RHYME_SHARE : RHYME_SHARE)) {
-        uf.join(j, k);
-        partnered[j] = partnered[k] = true;
-      }
+      const share = ends.filter((e) => rhymesWith(e[j], e[k], strictTone)).length / poems.length;
+      if (strictTone ? share === 1 : share > RHYME_SHARE) pairs.push({ j, k, share });
     }
   }
+  const { uf, partnered } = joinedFeet(m, withoutChanceChanges(m, pairs));
   // A ci always ends on a rhyme: an unpartnered last sentence joins the
   // nearest foot before it.
   if (!partnered[m - 1]) {
