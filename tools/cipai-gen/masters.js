@@ -25,19 +25,13 @@ function mastersSet(poems) {
   return poems.filter((p) => MASTERS.has(p.author) && !p.famous && usableForDerivation(p) && outside(p));
 }
 
-// Flags as cipai-check writes them: "text[rule]characters" and "!foot".
+// Where the flagged characters stand in their sentence, and how many feet
+// are out of rhyme (flagged "!foot").
 function flagPlaces(runs) {
   const places = { even: 0, odd: 0, end: 0, feet: 0 };
   for (const r of runs) {
-    for (const m of r.flags.matchAll(/(\S+?)\[([^\]]+)\]([^\s!]*)(!\S+)?/g)) {
-      const text = [...m[1]].filter((c) => /\p{Script=Han}/u.test(c));
-      const n = [...m[2]].length;
-      for (const c of m[3]) {
-        const k = text.indexOf(c) + 1;
-        places[k === n ? 'end' : k % 2 === 0 ? 'even' : 'odd']++;
-      }
-      if (m[4]) places.feet++;
-    }
+    for (const [k, n] of r.places) places[k === n ? 'end' : k % 2 === 0 ? 'even' : 'odd']++;
+    places.feet += (r.flags.match(/!/g) || []).length;
   }
   return places;
 }
