@@ -165,9 +165,6 @@ function byOneWord(fixed, other) {
   return 2 * n > fixed.length && clearly(n, n + against);
 }
 
-// A character of one tone is used in the other where it is used so clearly
-// in fixed positions.
-
 const row = (ch, group, evidence) => `  ['${ch}', '${names[group]}', '${evidence}'],`;
 const sampleOf = (uses) => uses.slice(0, 2).map((u) => u.where).join(' ');
 
@@ -200,8 +197,10 @@ function booksGroups(ch, tone, groupsOf) {
   };
 }
 
-// Characters with a missing half (and their variant forms) are weighed as
-// such only.
+// A character the books list in one tone is used in the other where it is
+// used so clearly in fixed positions; its rows name the groups of that tone
+// the books give it. Characters with a missing half (and their variant
+// forms) are weighed as such only.
 function printOtherTone(poems, groupsOf, halves) {
   const uses = fixedUses(poems);
   const weighed = new Set(halves.flatMap((c) => c.forms));
