@@ -160,7 +160,7 @@ const confirmsHalf = ({ feet, fixed, other }) =>
 function byOneWord(fixed, other) {
   const count = new Map();
   for (const u of fixed) for (const w of new Set(u.words)) count.set(w, (count.get(w) ?? 0) + 1);
-  const [word, n] = [...count].reduce((best, e) => (e[1] > best[1] ? e : best));
+  const [word, n] = [...count].reduce((best, e) => (e[1] > best[1] ? e : best), ['', 0]);
   const against = other.filter((u) => u.words.includes(word)).length;
   return 2 * n > fixed.length && clearly(n, n + against);
 }
