@@ -4,11 +4,13 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "sanitizer.h"
 #include "server_harness.h"
@@ -301,8 +303,14 @@ void RaiseDescriptorLimit() {
 }
 
 // Held connections cost the others nothing: a ping is answered while they
-// are all still open, long before their 5 s time-out has passed.
-constexpr int kWellWithinTheTimeOutMs = 2500;
+// are still held, neither answered nor closed at their time-out. (A time
+// bound would say the same only on an idle machine.)
+bool StillHeld(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) == 0;
+}
+
+bool AllStillHeld(const std::vector<int>& fds) { return std::all_of(fds.begin(), fds.end(), StillHeld); }
 
 TEST_F(Loop, SilentAndTricklingClientsHoldNobodyUp) {
     std::vector<int> silent;
@@ -316,9 +324,8 @@ TEST_F(Loop, SilentAndTricklingClientsHoldNobodyUp) {
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Clock::time_point start = Clock::now();
     EXPECT_NE(Get(port(), "/api/ci/ping"), "");
-    EXPECT_LT(MsSince(start), kWellWithinTheTimeOutMs);
+    EXPECT_TRUE(AllStillHeld(silent));
     // Each is closed without a reply once its own time-out has passed.
     for (int fd : silent) {
         EXPECT_EQ(ReadToEnd(fd, 7000), "");
@@ -348,9 +355,8 @@ TEST_F(Loop, AThousandIdleConnectionsHoldNobodyUp) {
     RaiseDescriptorLimit();
     std::vector<int> idle;
     for (int i = 0; i < 1000; ++i) idle.push_back(Connect(port()));
-    Clock::time_point start = Clock::now();
     EXPECT_NE(Get(port(), "/api/ci/ping"), "");
-    EXPECT_LT(MsSince(start), kWellWithinTheTimeOutMs);
+    EXPECT_TRUE(AllStillHeld(idle));
     for (int fd : idle) close(fd);
 }
 
@@ -377,9 +383,9 @@ TEST_F(Loop, LargeRequestsPastTheMemoryBudgetAreRefusedAtOnce) {
         holders.push_back(Connect(port()));
         SendAll(holders.back(), large);
     }
-    Clock::time_point start = Clock::now();
     EXPECT_NE(Get(port(), "/api/ci/ping"), "");
-    EXPECT_LT(MsSince(start), kWellWithinTheTimeOutMs);
+    // The refused ones have their reply; the others are still held.
+    EXPECT_TRUE(std::any_of(holders.begin(), holders.end(), StillHeld));
 
     const std::string busy = JsonReply(R"({"code":400,"message":"server busy"})");
     int refused = 0;
@@ -429,9 +435,11 @@ TEST_F(LargeFile, AReplyNotTakenHoldsNobodyUpAndIsGivenUpAtItsTimeOut) {
     SendAll(reader, "GET /big.bin HTTP/1.1\r\n\r\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
+    // Held up behind the reader, the ping would wait for the reader's 5 s
+    // time-out at least.
     Clock::time_point start = Clock::now();
     EXPECT_NE(Get(s.port(), "/api/ci/ping"), "");
-    EXPECT_LT(MsSince(start), kWellWithinTheTimeOutMs);
+    EXPECT_LT(MsSince(start), 5000);
     // The time-out runs from the last bytes the system took for the reader:
     // with so small a buffer it takes a few more now and then, ever more
     // rarely, for some seconds after the request.

@@ -8,17 +8,12 @@
 //   node development.js [--checker PATH] [--data DIR] [--flags]
 //
 // --flags: each poem that is not clean, with what its body flags.
-const fs = require('fs');
-const path = require('path');
 const { loadPoems, usableForDerivation } = require('./lib/corpus');
-const { loadCanonical } = require('./lib/canonical');
-const { hanOf, checkCleanRate } = require('./lib/clean-rate');
+const { outsideTheLists, checkCleanRate } = require('./lib/clean-rate');
 
 function developmentSet(poems) {
-  const heldOut = JSON.parse(fs.readFileSync(path.join(__dirname, 'famous-heldout.json'), 'utf8'));
-  const isHeldOut = (p) => heldOut.some((e) => e.author === p.author && hanOf(p).startsWith(e.first));
-  const canonical = new Set(loadCanonical().map((p) => p.chars.join('')));
-  return poems.filter((p) => p.famous && usableForDerivation(p) && !canonical.has(hanOf(p)) && !isHeldOut(p));
+  const outside = outsideTheLists();
+  return poems.filter((p) => p.famous && usableForDerivation(p) && outside(p));
 }
 
 function main() {

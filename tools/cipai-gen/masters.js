@@ -11,11 +11,8 @@
 // It always prints where the flagged characters stand in their sentence
 // (an even position, an odd one, the sentence end) and how many feet are out
 // of rhyme, so a change can be judged by what it moves.
-const fs = require('fs');
-const path = require('path');
 const { loadPoems, usableForDerivation } = require('./lib/corpus');
-const { loadCanonical } = require('./lib/canonical');
-const { hanOf, checkCleanRate } = require('./lib/clean-rate');
+const { outsideTheLists, checkCleanRate } = require('./lib/clean-rate');
 
 const MASTERS = new Set([
   '苏轼', '辛弃疾', '周邦彦', '柳永', '姜夔', '吴文英', '李清照', '秦观', '晏殊', '欧阳修', '晏几道', '贺铸', '陆游',
@@ -24,25 +21,17 @@ const MASTERS = new Set([
 ]);
 
 function mastersSet(poems) {
-  const heldOut = JSON.parse(fs.readFileSync(path.join(__dirname, 'famous-heldout.json'), 'utf8'));
-  const isHeldOut = (p) => heldOut.some((e) => e.author === p.author && hanOf(p).startsWith(e.first));
-  const canonical = new Set(loadCanonical().map((p) => p.chars.join('')));
-  return poems.filter((p) => MASTERS.has(p.author) && !p.famous && usableForDerivation(p) && !canonical.has(hanOf(p)) && !isHeldOut(p));
+  const outside = outsideTheLists();
+  return poems.filter((p) => MASTERS.has(p.author) && !p.famous && usableForDerivation(p) && outside(p));
 }
 
-// Flags as cipai-check writes them: "text[rule]characters" and "!foot".
+// Where the flagged characters stand in their sentence, and how many feet
+// are out of rhyme (flagged "!foot").
 function flagPlaces(runs) {
   const places = { even: 0, odd: 0, end: 0, feet: 0 };
   for (const r of runs) {
-    for (const m of r.flags.matchAll(/(\S+?)\[([^\]]+)\]([^\s!]*)(!\S+)?/g)) {
-      const text = [...m[1]].filter((c) => /\p{Script=Han}/u.test(c));
-      const n = [...m[2]].length;
-      for (const c of m[3]) {
-        const k = text.indexOf(c) + 1;
-        places[k === n ? 'end' : k % 2 === 0 ? 'even' : 'odd']++;
-      }
-      if (m[4]) places.feet++;
-    }
+    for (const [k, n] of r.places) places[k === n ? 'end' : k % 2 === 0 ? 'even' : 'odd']++;
+    places.feet += (r.flags.match(/!/g) || []).length;
   }
   return places;
 }

@@ -160,13 +160,10 @@ const confirmsHalf = ({ feet, fixed, other }) =>
 function byOneWord(fixed, other) {
   const count = new Map();
   for (const u of fixed) for (const w of new Set(u.words)) count.set(w, (count.get(w) ?? 0) + 1);
-  const [word, n] = [...count].reduce((best, e) => (e[1] > best[1] ? e : best));
+  const [word, n] = [...count].reduce((best, e) => (e[1] > best[1] ? e : best), ['', 0]);
   const against = other.filter((u) => u.words.includes(word)).length;
   return 2 * n > fixed.length && clearly(n, n + against);
 }
-
-// A character of one tone is used in the other where it is used so clearly
-// in fixed positions.
 
 const row = (ch, group, evidence) => `  ['${ch}', '${names[group]}', '${evidence}'],`;
 const sampleOf = (uses) => uses.slice(0, 2).map((u) => u.where).join(' ');
@@ -200,8 +197,10 @@ function booksGroups(ch, tone, groupsOf) {
   };
 }
 
-// Characters with a missing half (and their variant forms) are weighed as
-// such only.
+// A character the books list in one tone is used in the other where it is
+// used so clearly in fixed positions; its rows name the groups of that tone
+// the books give it. Characters with a missing half (and their variant
+// forms) are weighed as such only.
 function printOtherTone(poems, groupsOf, halves) {
   const uses = fixedUses(poems);
   const weighed = new Set(halves.flatMap((c) => c.forms));

@@ -10,7 +10,7 @@ function runChecks(checker, dataDir, poems) {
   // lines count.
   const lines = out.split('\n').filter((line) => /^[01]\t/.test(line));
   return lines.map((line) => {
-    const [fits, credit, rhymeOk, titles, clean, flags] = line.split('\t');
+    const [fits, credit, rhymeOk, titles, clean, flags, places] = line.split('\t');
     return {
       fits: fits === '1',
       credit: Number(credit),
@@ -18,6 +18,8 @@ function runChecks(checker, dataDir, poems) {
       matched: titles ? titles.split('|') : [],
       clean: clean === '1',
       flags: flags || '',
+      // [position from 1, sentence length] of each flagged character
+      places: places ? places.split(' ').map((p) => p.split('/').map(Number)) : [],
     };
   });
 }

@@ -341,17 +341,18 @@ function deriveTune(title, poems, book, mends, canon = []) {
   return withCanonicalFormsAhead(bodies, book);
 }
 
+// A body's feet as the character offsets where their sentences end.
+function footEnds(d) {
+  let pos = 0;
+  return d.signature.map((n) => (pos += n)).filter((_, k) => d.codes[k] !== YUN.NONE);
+}
+
 // The checker names the first of the bodies that credit a text equally, and
 // its credit weighs tones alone: a body that holds a canonical poem goes
 // ahead of an earlier body of its length that is not of the poem's shape,
 // credits it as fully and puts a foot where the poem's own body has none
 // (柳永's 木兰花慢 against 辛弃疾's body of 101 characters, which rhymes 人
 // of 盈盈斗草踏青人).
-function footEnds(d) {
-  let pos = 0;
-  return d.signature.map((n) => (pos += n)).filter((_, k) => d.codes[k] !== YUN.NONE);
-}
-
 function withCanonicalFormsAhead(bodies, book) {
   const out = bodies.slice();
   const footElsewhere = (e, d) => footEnds(e).some((x) => !footEnds(d).includes(x));

@@ -7,15 +7,16 @@ const { TONE } = require('./tones');
 const RULE = { ZE: 1, PING: 2, FREE_ZE: 3, FREE_PING: 4 };
 
 // With this many poems or more a position is fixed (● or ○) by the
-// evidence of its poems. The positions a line stands on (its even positions,
-// the sentence end, the guards against 孤平 and 三平尾 of a regular line)
-// are fixed when at least STRICT_SHARE of the poems pass them: a stray poem
-// does not free them. Elsewhere a position is free where established poets
-// vary it, as the tune books mark it 可平可仄: at least VARYING_POETS
-// distinct poets and VARIED_SHARE of the poems. Slips of the text and of the
-// readings mostly stay below that share: 93% of the even positions of the
-// regular lines of bodies of 50 poems or more take the other tone in fewer
-// than 3 poems in a hundred (half of them in fewer than one in 200).
+// evidence of its poems. The positions a line stands on (a foot; in a
+// regular line its even positions, its end and the guards against 孤平 and
+// 三平尾) are fixed when at least STRICT_SHARE of the poems pass them: a
+// stray poem does not free them. Elsewhere a position is free where
+// established poets vary it, as the tune books mark it 可平可仄: at least
+// VARYING_POETS distinct poets and VARIED_SHARE of the poems. Slips of the
+// text and of the readings mostly stay below that share: 93% of the even
+// positions of the regular lines of bodies of 50 poems or more take the
+// other tone in fewer than 3 poems in a hundred (half of them in fewer than
+// one in 200).
 const STRICT_SHARE = 0.85;
 const VARIED_SHARE = 0.05;
 const VARYING_POETS = 2;
