@@ -104,7 +104,8 @@ bool ConsoleTryWrite(const std::string& text);
 
 // Writes on what an earlier ConsoleTryWrite took, without waiting; true when
 // the console keeps up, so that new lines can go to it (on POSIX: all of it
-// has been written; on Windows: the writer thread's queue has room).
+// has been written; on Windows: the output is a file on disk, or the writer
+// thread's queue has room).
 bool ConsoleDrain();
 
 // Gives memory that the program has freed back to the system.

@@ -80,6 +80,23 @@ void SetNonBlocking(SOCKET s) {
     ioctlsocket(s, FIONBIO, &on);
 }
 
+// Writes all of text to out, for as long as that takes; stops at an error.
+void WriteAll(HANDLE out, const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        DWORD n = 0;
+        const DWORD part = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1 << 20));
+        if (!WriteFile(out, text.data() + done, part, &n, nullptr) || n == 0) return;
+        done += n;
+    }
+}
+
+// A file on disk takes every write at once, so console lines go to it
+// directly; only a console or a pipe can hold a write up.
+bool OutputIsDiskFile() {
+    static const bool disk = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_DISK;
+    return disk;
+}
+
 // Console lines wait here for a thread of their own that writes them: a
 // write to the console blocks for as long as its user keeps text selected
 // in it (or a pipe is not read), and that must hold up only this thread,
@@ -128,12 +145,7 @@ private:
                 batch.swap(queued_);
                 LeaveCriticalSection(&lock_);
                 if (batch.empty()) break;
-                for (std::size_t done = 0; done < batch.size();) {
-                    DWORD n = 0;
-                    const DWORD part = static_cast<DWORD>(std::min<std::size_t>(batch.size() - done, 1 << 20));
-                    if (!WriteFile(out, batch.data() + done, part, &n, nullptr) || n == 0) break;
-                    done += n;
-                }
+                WriteAll(out, batch);
             }
         }
     }
@@ -331,10 +343,12 @@ void NetPoll(std::vector<NetWatch>& watches, int timeoutMs) {
 bool ConsoleTryWrite(const std::string& text) {
     // Lines printed before the loop went through the C runtime's buffer.
     std::fflush(stdout);
-    return Console().queue(text);
+    if (!OutputIsDiskFile()) return Console().queue(text);
+    WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text);
+    return true;
 }
 
-bool ConsoleDrain() { return Console().hasRoom(); }
+bool ConsoleDrain() { return OutputIsDiskFile() || Console().hasRoom(); }
 
 void ReleaseFreedMemory() { _heapmin(); }
 

@@ -201,7 +201,7 @@ int MsUntil(Clock::time_point when, Clock::time_point now) {
 int WaitMs(const std::vector<Connection>& connections, Clock::time_point acceptFrom, Clock::time_point now) {
     int wait = kIdleWaitMs;
     for (const Connection& c : connections) wait = std::min(wait, MsUntil(c.deadline, now));
-    if (TrimOwed()) wait = std::min(wait, MsUntil(g_trimAt, now));
+    if (TrimOwed() && connections.empty()) wait = std::min(wait, MsUntil(g_trimAt, now));
     if (!g_log.caughtUp || g_log.dropped > 0) wait = std::min(wait, kConsoleRetryMs);
     if (acceptFrom > now) wait = std::min(wait, MsUntil(acceptFrom, now));
     return wait;
@@ -218,9 +218,11 @@ void Close(const Connection& c) {
     if (TrimOwed()) g_trimAt = Clock::now() + std::chrono::milliseconds(kTrimQuietMs);
 }
 
-// Returns freed memory once the buffers of the closed connections are gone.
-void TrimWhenQuiet() {
-    if (!TrimOwed() || Clock::now() < g_trimAt) return;
+// Returns freed memory once the buffers of the closed connections are gone,
+// and only while no connection is open: the return takes milliseconds that a
+// request being read or answered would wait.
+void TrimWhenQuiet(const std::vector<Connection>& connections) {
+    if (!connections.empty() || !TrimOwed() || Clock::now() < g_trimAt) return;
     ReleaseFreedMemory();
     g_freedSinceTrim = 0;
 }
@@ -312,7 +314,7 @@ void ServeForever(NetSocket listener) {
             if (!c.finished && now >= c.deadline) Advance(c, Expire);
         }
         CloseFinished(connections);
-        TrimWhenQuiet();
+        TrimWhenQuiet(connections);
         ConsoleCatchUp();
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,11 +28,18 @@ inline int MsSince(Clock::time_point start) {
 }
 
 // Starts binary with args in folder cwd (when not empty), its standard output
-// going to outFd.
+// going to outFd: through a pipe, or into the file outputFile (when not
+// empty), which outFd reads from its start.
 inline pid_t Spawn(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd,
-                   int& outFd) {
+                   int& outFd, const std::string& outputFile = "") {
     int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    if (outputFile.empty()) {
+        if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    } else {
+        fds[1] = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        fds[0] = open(outputFile.c_str(), O_RDONLY);
+        if (fds[0] < 0 || fds[1] < 0) throw std::runtime_error("open " + outputFile);
+    }
     pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], 1);
@@ -90,12 +98,14 @@ inline Finished RunToEnd(const std::string& binary, const std::vector<std::strin
 }
 
 // The program serving on loopback for the life of the object, once it has
-// told its address within startMs.
+// told its address within startMs; its console goes through a pipe, or into
+// outputFile when one is named.
 class Server {
 public:
     Server(const std::string& binary, const std::vector<std::string>& args, const std::string& cwd = "",
-           int startMs = 10000) {
-        pid_ = Spawn(binary, args, cwd, fd_);
+           int startMs = 10000, const std::string& outputFile = "")
+        : followsFile_(!outputFile.empty()) {
+        pid_ = Spawn(binary, args, cwd, fd_, outputFile);
         WaitForOutput("[ok] 关闭本窗口即退出程序\n", startMs);
         const std::string mark = "[ok] 服务已启动：http://127.0.0.1:";
         std::size_t at = output_.find(mark);
@@ -115,17 +125,39 @@ public:
 
     // The console so far, after waiting up to timeoutMs for text to appear.
     const std::string& WaitForOutput(const std::string& text, int timeoutMs = 2000) {
-        Clock::time_point start = Clock::now();
-        while (output_.find(text) == std::string::npos && MsSince(start) < timeoutMs &&
-               ReadFor(fd_, output_, 50)) {
-        }
-        return output_;
+        return ReadWhile([&] { return output_.find(text) == std::string::npos; }, timeoutMs);
+    }
+
+    // The console so far with what else it prints within timeoutMs.
+    const std::string& OutputWithin(int timeoutMs) {
+        return ReadWhile([] { return true; }, timeoutMs);
     }
 
     // True when the process is still running.
     bool Alive() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
 
 private:
+    template <typename Condition>
+    const std::string& ReadWhile(Condition more, int timeoutMs) {
+        Clock::time_point start = Clock::now();
+        while (more() && MsSince(start) < timeoutMs && ReadMore()) {
+        }
+        return output_;
+    }
+
+    // Appends what the program prints within about 50 ms; false once its
+    // console has ended. The end of a file it writes is only where it has
+    // got to while it runs: the file is read again after a pause.
+    bool ReadMore() {
+        if (!followsFile_) return ReadFor(fd_, output_, 50);
+        const bool running = Alive();  // asked first: what it wrote before it ended is read
+        if (ReadFor(fd_, output_, 0)) return true;
+        if (!running) return false;
+        usleep(50000);
+        return true;
+    }
+
+    bool followsFile_ = false;
     pid_t pid_ = -1;
     int fd_ = -1;
     int port_ = 0;

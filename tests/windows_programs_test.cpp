@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "server_harness.h"
 
@@ -39,6 +41,40 @@ std::string WindowsPath(const fs::path& path) {
     std::string text = "Z:" + path.string();
     std::replace(text.begin(), text.end(), '/', '\\');
     return text;
+}
+
+// One line per thread of a running process: its state and the kernel call
+// it waits in, so that a program that stopped answering shows whether it
+// waits (and on what) or runs on.
+std::string ThreadStates(pid_t pid) {
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    std::string states;
+    for (const fs::directory_entry& task : fs::directory_iterator(tasks, error)) {
+        std::string stat, wchan;
+        std::getline(std::ifstream(task.path() / "stat"), stat);
+        std::getline(std::ifstream(task.path() / "wchan"), wchan);
+        // The state follows the command name, which is in brackets.
+        const std::size_t name = stat.rfind(')');
+        const std::string state = name == std::string::npos ? "?" : stat.substr(name + 2, 1);
+        states += "  thread " + task.path().filename().string() + ": " + state + " in " + wchan + "\n";
+    }
+    return states;
+}
+
+// What a program that no longer answers leaves to go by: whether it still
+// runs, where its threads are, and its console up to then (the last "[req]"
+// line is the last request it read). Wine and the emulator report a crash on
+// the test's own error output.
+std::string Stalled(Server& program) {
+    std::ostringstream report;
+    if (!program.Alive()) {
+        report << "the program has ended\n";
+    } else {
+        report << "the program still runs:\n" << ThreadStates(program.pid());
+    }
+    report << "its console:\n" << program.OutputWithin(500);
+    return report.str();
 }
 
 class TempFolder {
@@ -75,8 +111,19 @@ protected:
         return command;
     }
 
+    // The program serving with args in folder cwd. The 32-bit build writes its
+    // console to a file, where it needs no writer thread: 32-bit programs may
+    // run under qemu-user, which keeps one descriptor table for all threads of
+    // a process, so that wine's threads come to share one thread block and
+    // can wait on each other for good.
+    Server Start(const std::vector<std::string>& args, const std::string& cwd = "") {
+        const bool toFile = GetParam() == "win32";
+        return Server(launcher_, Command(args), cwd, kWineMs, toFile ? (consoles_.path() / "console").string() : "");
+    }
+
     std::string exe_;
     std::string launcher_;
+    TempFolder consoles_;
 };
 
 TEST_P(WindowsProgram, VersionAndUsageLinesAsOnLinux) {
@@ -88,15 +135,15 @@ TEST_P(WindowsProgram, VersionAndUsageLinesAsOnLinux) {
 }
 
 // A data folder whose path holds Chinese characters and a blank, given on the
-// command line: every kind of request is answered as the Linux program
-// answers it.
+// command line: every kind of request is answered and logged as the Linux
+// program answers and logs it.
 TEST_P(WindowsProgram, AnswersAsTheLinuxProgram) {
     TempFolder temp;
     const fs::path data = temp.path() / "诗词 数据";
     fs::copy(kData, data, fs::copy_options::recursive);
     const std::vector<std::string> args{"0", data.string(), kWebRoot, "--no-browser"};
     Server onLinux(kLinux, args);
-    Server onWindows(launcher_, Command(args), "", kWineMs);
+    Server onWindows = Start(args);
     EXPECT_EQ(WithoutPort(onWindows.WaitForOutput(""), onWindows.port()),
               WithoutPort(onLinux.WaitForOutput(""), onLinux.port()));
 
@@ -120,14 +167,23 @@ TEST_P(WindowsProgram, AnswersAsTheLinuxProgram) {
     };
     for (const auto& r : requests) {
         auto ask = [&](int port) { return r.body.empty() ? Get(port, r.target) : Post(port, r.target, r.body); };
-        EXPECT_EQ(ask(onWindows.port()), ask(onLinux.port())) << r.target;
+        const Clock::time_point start = Clock::now();
+        const std::string answer = ask(onWindows.port());
+        // Every later request would wait out its time-out as well.
+        ASSERT_FALSE(answer.empty()) << r.target << ": no answer in " << MsSince(start) << " ms; "
+                                     << Stalled(onWindows);
+        EXPECT_EQ(answer, ask(onLinux.port())) << r.target;
     }
+    // By the writer thread into a pipe, or straight into a file.
+    const std::string lastLine = "[req] GET /con\n";
+    EXPECT_EQ(WithoutPort(onWindows.WaitForOutput(lastLine), onWindows.port()),
+              WithoutPort(onLinux.WaitForOutput(lastLine), onLinux.port()));
 }
 
 // The loop watches every connection (WSAPoll): silent clients hold nobody
 // up, where one at a time they would for 5 s each.
 TEST_P(WindowsProgram, SilentClientsHoldNobodyUp) {
-    Server windows(launcher_, Command({"0", kData, kWebRoot, "--no-browser"}), "", kWineMs);
+    Server windows = Start({"0", kData, kWebRoot, "--no-browser"});
     std::vector<int> silent;
     for (int i = 0; i < 20; ++i) silent.push_back(Connect(windows.port()));
     Clock::time_point start = Clock::now();
@@ -145,7 +201,7 @@ TEST_P(WindowsProgram, DataFolderBesideTheProgram) {
     fs::copy_file(exe_, folder / "qorv-server.exe");
     fs::copy(kData, folder / "data", fs::copy_options::recursive);
     exe_ = (folder / "qorv-server.exe").string();
-    Server windows(launcher_, Command({"--no-browser"}), temp.path().string(), kWineMs);
+    Server windows = Start({"--no-browser"}, temp.path().string());
     EXPECT_NE(windows.WaitForOutput("").find("[ok] 数据已加载：" + WindowsPath(folder) + "/data（词牌 2 个 / 体 27 个）\n"),
               std::string::npos)
         << windows.WaitForOutput("");

@@ -53,13 +53,16 @@ if [[ ! -f $prefix/system.reg ]] || { $i386_ok && [[ ! -f $prefix/drive_c/window
   echo "wine prefix made in $((SECONDS - start)) s"
 fi
 
+# The launchers keep wine's error reports (a fault it cannot handle, a failed
+# call into the host): they go to the error output, which the test log shows
+# when a program stops answering.
 write_launcher() {
   local name=$1 loader=$2
   cat >"$dir/$name" <<EOF
 #!/bin/sh
 # Runs the given .exe under wine: $dir/$name program.exe [arguments]
 # (written by tools/prepare-wine.sh). Arguments are passed as UTF-8.
-export WINEPREFIX='$prefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' LC_ALL=C.UTF-8
+export WINEPREFIX='$prefix' WINEDEBUG=-all,err+all,err-winediag,err-systray WINEDLLOVERRIDES='mscoree,mshtml=' LC_ALL=C.UTF-8
 exec $loader "\$@"
 EOF
   chmod +x "$dir/$name"
